@@ -1,0 +1,27 @@
+# Wraps CMake: `make` builds the game, `make play` starts it, `make test` runs every test.
+BUILD      := build
+TEST_BUILD := build-test
+JOBS       := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all play test bench format clean
+
+all:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TESTS=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: all
+	cd $(BUILD) && ./morv
+
+test:
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON >/dev/null
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: all
+	bench/run $(BUILD)
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD)

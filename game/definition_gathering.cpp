@@ -1,0 +1,103 @@
+// The second stage of a turn: the real definition, reworded by the chooser, goes into a random
+// slot; the other players invent false ones; decoys of the same part of speech from the word
+// file fill the remaining slots.
+#include <string>
+
+#include "game/morv.h"
+#include "platform/machine.h"
+
+namespace game {
+
+// A slot is free when it holds one blank and nobody owns it. The owner check keeps a definition
+// typed as a lone blank in its slot; the real definition's slot N is never free either.
+void Morv::FIND(Integer& M) {
+  M = static_cast<Integer>(platform::machine().random(NRESP) + 1);
+  while (DEFS[M] != " " || WHOSE[M] != 0 || M == N) {
+    ++M;
+    if (M > NRESP) M = 1;
+  }
+}
+
+void Morv::gather_definitions() {
+  take_real_definition();
+  Integer NFALSE;
+  if (NP > 2) {
+    take_invented_definitions();
+    NFALSE = static_cast<Integer>(NRESP - NP);
+  } else {
+    NFALSE = static_cast<Integer>(NRESP - 1);
+  }
+  NITEMS = NP;
+  find_decoys(NFALSE);
+  if (N > NITEMS) NITEMS = N;
+}
+
+void Morv::take_real_definition() {
+  platform::Machine& pc = platform::machine();
+  if (NP == 1) {
+    N = static_cast<Integer>(pc.random(NRESP) + 1);
+    DEFS[N] = TRUEDEF;
+    return;
+  }
+  platform::Console& console = pc.console();
+  ENTRYWIN = screen::MAKEWIN(4, 10, 76, 13, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  screen::TITLEWIN(ENTRYWIN, "Rephrasing of definition by current player ", BARFORE, WBACK, 0);
+  screen::DISPWIN(ENTRYWIN);
+  console.write_line("The word for this round is " + std::string(DEFREC.WORD));
+  COLOR(BARFORE, WBACK);
+  console.write_line(DEFREC.DEF);
+  console.write_line("Enter your paraphrasing of this definition:");
+  COLOR(BARFORE, PBACK);
+  N = static_cast<Integer>(pc.random(NRESP) + 1);
+  DEFS[N] = console.read_line();
+  if (DEFS[N] <= " ") DEFS[N] = TRUEDEF;
+  screen::ZAPWIN(ENTRYWIN);
+}
+
+void Morv::take_invented_definitions() {
+  platform::Console& console = platform::machine().console();
+  COLOR(BARFORE, PFORE);
+  console.clear();
+  ENTRYWIN = screen::MAKEWIN(4, 10, 76, 11, 6, 7, LFORE, PBACK, screen::BORDER_DOUBLE, LFORE, PBACK);
+  screen::TITLEWIN(ENTRYWIN, "Definitions from other players ", BARFORE, PBACK, 0);
+  screen::DISPWIN(ENTRYWIN);
+  for (Integer J = 1; J <= NP; ++J) {
+    if (J == PL) continue;
+    screen::GOTOWIN(1, 1);
+    console.write_line(std::string(NAM[J]) + ", enter your definition for: " + std::string(W) +
+                       " (" + std::string(PART) + ")");
+    Integer M;
+    FIND(M);
+    DEFS[M] = console.read_line();
+    WHOSE[M] = J;
+    screen::CLEARWIN(PBACK, PBACK);
+  }
+  screen::ZAPWIN(ENTRYWIN);
+}
+
+// Each decoy is sought by a short walk through the file: steps of 1 to 5 records from a random
+// start, wrapping to record 0, at most 100 records examined.
+void Morv::find_decoys(Integer NFALSE) {
+  platform::Machine& pc = platform::machine();
+  for (int decoy = 1; decoy <= NFALSE; ++decoy) {
+    bool FOUND = false;
+    Integer L = 0;
+    auto K = static_cast<Integer>(pc.random(LASTWORD));
+    do {
+      ++L;
+      K = static_cast<Integer>(K + pc.random(5) + 1);
+      if (K >= LASTWORD) K = 0;
+      read_record(K);
+      if (DEFREC.WORD != "XXXX" && DEFREC.SPEECH == PART && FLAGW[K] < ROUND) {
+        FOUND = true;
+        Integer M;
+        FIND(M);
+        ++NITEMS;
+        FLAGW[K] = ROUND;
+        DEFS[M] = DEFREC.DEF;
+      }
+    } while (!FOUND && L <= 99);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,115 @@
+// The game: all of its state in one object, Morv, whose fields carry the game's own names, and its
+// procedures as that object's member functions. Arrays indexed from 1 in the game's rules are
+// indexed from 1 here too; their element 0 is not used.
+//
+// A game runs as one main sequence: the title screen, the word file opened, the setup dialog,
+// then rounds until some player's total reaches the score needed to win. In every round each
+// player in turn is the chooser: they pick an obscure word and reword its definition, the others
+// invent false ones, decoys come from the word file, and everyone else votes for the real one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/definition.h"
+#include "platform/backend.h"
+#include "platform/file.h"
+#include "platform/short_string.h"
+#include "screen/menu.h"
+#include "screen/window.h"
+
+namespace game {
+
+using platform::ShortString;
+using Integer = std::int16_t;
+using Colour = std::uint8_t;
+
+constexpr int MAX_PLAYERS = 6;
+constexpr int MAX_SLOTS = 7;
+constexpr int MAX_RECORDS = 4001;  // the usage marks FLAGW[0..4000]
+
+class Morv {
+ public:
+  // Runs the main sequence on a started machine (start_services) and gives the exit status.
+  int run();
+
+  // Setup and players.
+  Integer NP = 0;
+  std::array<ShortString<10>, MAX_PLAYERS + 1> NAM;
+  Integer NWIN = 0;
+  Integer NRESP = 0;
+  Colour WFORE = 0, WBACK = 0, BARFORE = 0, BARBACK = 0, LFORE = 0, PFORE = 0, PBACK = 0;
+  Integer ROUND = 0;
+  bool ENDGAME = false;
+  // SCORE[p][c]: 1 picked the real definition, 2 fooled another player, 3 a voter missed the
+  // real definition in p's turn as chooser.
+  std::array<std::array<Integer, 4>, MAX_PLAYERS + 1> SCORE{};
+
+  // The word file and its usage marks: 0 unused, r drawn in round r, 100 played as a word.
+  platform::File FILE1;
+  Integer LASTWORD = 0;
+  std::array<Integer, MAX_RECORDS> FLAGW{};
+  DEFINITION DEFREC;
+
+  // The turn being played.
+  ShortString<20> W;
+  Integer N = 0;
+  std::array<ShortString<80>, MAX_SLOTS + 1> DEFS;  // a slot of one blank is empty
+  std::array<screen::MENUSTRING, MAX_SLOTS + 1> MENUITM;
+  ShortString<30> MENUTITLE;
+  Integer NITEMS = 0;
+  Integer MR1 = 0, MC1 = 0, MR2 = 0, MC2 = 0;
+  screen::WINDOWPTR ENTRYWIN = nullptr;
+  screen::WINDOWPTR ENTRYWIN2 = nullptr;
+  char CH = 0;
+
+  // The round's working state, shared by the three stages of a turn.
+  Integer PL = 0;
+  std::array<Integer, 4> CHOICE{};
+  std::array<Integer, MAX_SLOTS + 1> WHOSE{};
+  std::array<Integer, MAX_SLOTS + 1> GUESS{};
+  ShortString<4> PART;
+  ShortString<80> TRUEDEF;
+
+  void COLOR(Integer FGD, Integer BKD);
+  void SHOWTITLE();
+  void OPENFILES();
+  void INITGAME();
+  void PLAYAROUND();
+  void SHOWSCORE();
+  void CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE);
+  void FIND(Integer& M);
+
+  // Reads record k of the word file into DEFREC.
+  void read_record(Integer k);
+
+ private:
+  // Word selection.
+  bool choose_word();  // false when the word file has no word left to offer
+  bool draw_candidates();
+  bool draw_from_what_is_left();
+  void new_word_dialog();
+  void announce_no_words_left();
+  bool playable(Integer k);
+  // Definition gathering.
+  void gather_definitions();
+  void take_real_definition();
+  void take_invented_definitions();
+  void find_decoys(Integer NFALSE);
+  // Voting and scoring.
+  void vote_and_score();
+  void take_vote(Integer J);
+  void show_results();
+  bool votes(Integer J) const { return NP == 1 || J != PL; }
+  // Score table.
+  void write_score_rows();
+
+  std::vector<Integer> offered_;  // candidates this round has shown, for a file running short
+};
+
+// Starts the PC's services in their order: the machine on `backend`, the stop on running out of
+// memory, the window unit and the menu unit.
+void start_services(platform::Backend& backend);
+
+}  // namespace game

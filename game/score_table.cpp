@@ -1,0 +1,60 @@
+// The score table after every round, the winner, and the end of the game.
+#include <string>
+
+#include "game/morv.h"
+#include "platform/machine.h"
+
+namespace game {
+namespace {
+const std::string BLANKS_11(11, ' ');
+const char* const HEADINGS[3] = {
+    "             Correct     Others        Others      Total",
+    "             guess       guess         miss             ",
+    "Player       of def      false def     correct def      "};
+}  // namespace
+
+void Morv::SHOWSCORE() {
+  platform::Console& console = platform::machine().console();
+  ENTRYWIN = screen::MAKEWIN(5, 2, 75, static_cast<std::uint8_t>(NP + 7), 6, 7, WFORE, WBACK,
+                             screen::BORDER_DOUBLE, WFORE, WBACK);
+  screen::TITLEWIN(ENTRYWIN, "Scores at end of round ", WFORE, WBACK, 0);
+  screen::DISPWIN(ENTRYWIN);
+  Integer WINTOT = 0, WINNER = 0;
+  COLOR(WFORE, WBACK);
+  console.write_line("Points awarded through round " + std::to_string(ROUND));
+  console.write_line(BLANKS_11);
+  COLOR(3, WBACK);
+  for (const char* heading : HEADINGS) console.write_line(heading);
+  console.write_line(BLANKS_11);
+  COLOR(11, WBACK);
+  for (Integer J = 1; J <= NP; ++J) {
+    Integer TOT = 0;
+    std::string name(NAM[J]);
+    console.write(std::string(10 - name.size(), ' ') + name);
+    for (int L = 1; L <= 3; ++L) {
+      console.write(BLANKS_11 + std::to_string(SCORE[J][L]));
+      TOT = static_cast<Integer>(TOT + SCORE[J][L]);
+    }
+    console.write(std::string(12, ' ') + std::to_string(TOT));
+    // The interior has a row for each line; ending the last one would scroll the table.
+    if (J < NP) console.line_end();
+    if (TOT >= NWIN && TOT >= WINTOT) {
+      WINNER = J;
+      WINTOT = TOT;
+    }
+  }
+  if (WINTOT > 0) {
+    ENDGAME = true;
+    ENTRYWIN2 = screen::MAKEWIN(30, static_cast<std::uint8_t>(NP + 10), 50,
+                                static_cast<std::uint8_t>(NP + 13), 6, 7, BARFORE, BARBACK,
+                                screen::BORDER_DOUBLE, BARFORE, BARBACK);
+    screen::DISPWIN(ENTRYWIN2);
+    console.write(std::string(NAM[WINNER]) + " wins!");
+  }
+  CH = static_cast<char>(console.read_key().character());
+  screen::ZAPWIN(ENTRYWIN);
+  screen::ZAPWIN(ENTRYWIN2);
+  console.clear();
+}
+
+}  // namespace game

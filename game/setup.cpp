@@ -1,0 +1,52 @@
+// The setup dialog: colour scheme, menu border, players, names and the score needed to win.
+#include <algorithm>
+#include <string>
+
+#include "game/morv.h"
+#include "game/numbers.h"
+#include "platform/machine.h"
+
+namespace game {
+namespace {
+constexpr std::size_t TARGET_ANSWER_MAX = 255;
+}
+
+void Morv::INITGAME() {
+  platform::Console& console = platform::machine().console();
+  if (screen::CURDEVICE == 1) {
+    WFORE = 7, WBACK = 0, BARFORE = 0, BARBACK = 7, LFORE = 7, PFORE = 7, PBACK = 0;
+  } else {
+    WFORE = 14, WBACK = 1, BARFORE = 15, BARBACK = 4, LFORE = 14, PFORE = 7, PBACK = 5;
+  }
+  screen::MENUDEFAULTS.DBORTYPE = screen::BORDER_SINGLE;
+  screen::MENUDEFAULTS.DBORFORE = 14;
+  screen::MENUDEFAULTS.DBORBACK = 1;
+
+  ENTRYWIN = screen::MAKEWIN(20, 10, 50, 10, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  screen::DISPWIN(ENTRYWIN);
+  console.write("Number of players? (1-6)  ");
+  CH = console.read_char();
+  screen::ZAPWIN(ENTRYWIN);
+  NP = static_cast<Integer>(std::clamp(one_char_value(CH), 1, MAX_PLAYERS));
+
+  ENTRYWIN = screen::MAKEWIN(20, 10, 60, static_cast<std::uint8_t>(NP + 10), 6, 7, WFORE, WBACK,
+                             screen::BORDER_DOUBLE, WFORE, WBACK);
+  screen::TITLEWIN(ENTRYWIN, "Player Names ", WFORE, WBACK, 0);
+  screen::DISPWIN(ENTRYWIN);
+  for (int J = 1; J <= NP; ++J) {
+    console.write("Name for player " + std::to_string(J) + ": ");
+    NAM[J] = console.read_line();
+    NAM[J].capitalize();
+  }
+  console.write("Score needed to win (min 5, max 30) ");
+  std::string answer = console.read_line().substr(0, TARGET_ANSWER_MAX);
+  NWIN = static_cast<Integer>(std::clamp<std::int32_t>(line_value(answer), 5, 30));
+  screen::ZAPWIN(ENTRYWIN);
+
+  ENDGAME = false;
+  NRESP = static_cast<Integer>(std::min(NP + 4, MAX_SLOTS));
+  platform::machine().randomize();
+  for (auto& player : SCORE) player.fill(0);
+}
+
+}  // namespace game

@@ -1,0 +1,77 @@
+// The third stage of a turn: every player but the chooser (or the single player) votes for the
+// definition they believe is the real one; then the results are shown and the points given.
+#include <string>
+
+#include "game/morv.h"
+#include "platform/machine.h"
+
+namespace game {
+
+void Morv::vote_and_score() {
+  MR1 = 10;
+  MC1 = 2;
+  MR2 = static_cast<Integer>(MR1 + NRESP - 1);
+  MC2 = 72;
+  MENUTITLE = "Choose a definition";
+  for (int J = 1; J <= NITEMS; ++J) {
+    MENUITM[J] = DEFS[J];
+    MENUITM[J].capitalize();
+  }
+  for (Integer J = 1; J <= NP; ++J)
+    if (votes(J)) take_vote(J);
+  show_results();
+}
+
+// A vote is a slot of the menu that the voter does not own; any other answer, including none
+// when the menu could not be shown, brings the menu back.
+void Morv::take_vote(Integer J) {
+  platform::Console& console = platform::machine().console();
+  ENTRYWIN = screen::MAKEWIN(static_cast<std::uint8_t>(MC1 - 1), static_cast<std::uint8_t>(MR1 - 3),
+                             static_cast<std::uint8_t>(MC2 + 1), static_cast<std::uint8_t>(MR1 - 1),
+                             6, 7, BARFORE, WBACK, screen::BORDER_NONE, PFORE, PBACK);
+  screen::DISPWIN(ENTRYWIN);
+  console.write("  " + std::string(NAM[J]) + ", press a key when ready to choose");
+  CH = static_cast<char>(console.read_key().character());
+  screen::GOTOWIN(1, 1);
+  console.write("  " + std::string(NAM[J]) + ", enter your choice for definition of " +
+                std::string(W));
+  GUESS[J] = 0;
+  do {
+    Integer choice = 0;
+    CHOOSEWORDMENU(NITEMS, choice);
+    if (choice >= 1 && choice <= NITEMS && WHOSE[choice] != J) GUESS[J] = choice;
+  } while (GUESS[J] <= 0);
+  screen::ZAPWIN(ENTRYWIN);
+}
+
+void Morv::show_results() {
+  platform::Console& console = platform::machine().console();
+  console.clear();
+  ENTRYWIN = screen::MAKEWIN(5, 4, 78, static_cast<std::uint8_t>(NP + 10), 6, 7, WFORE, WBACK,
+                             screen::BORDER_DOUBLE, BARFORE, WBACK);
+  screen::DISPWIN(ENTRYWIN);
+  console.write_line("Correct choice was " + std::to_string(N) + ".  File definition of " +
+                     std::string(W) + ":");
+  console.write_line(TRUEDEF);
+  console.write_line(" ");
+  for (Integer J = 1; J <= NP; ++J) {
+    if (!votes(J)) continue;
+    if (GUESS[J] == N) {
+      console.write_line(std::string(NAM[J]) + " guessed correctly");
+      ++SCORE[J][1];
+    } else if (NP > 1) {
+      ++SCORE[PL][3];
+      Integer K = GUESS[J];
+      if (WHOSE[K] > 0) {
+        console.write_line(" Definition " + std::to_string(K) + " was chosen by " +
+                           std::string(NAM[J]) + ", point scored by " +
+                           std::string(NAM[WHOSE[K]]));
+        ++SCORE[WHOSE[K]][2];
+      }
+    }
+  }
+  CH = static_cast<char>(console.read_key().character());
+  screen::ZAPWIN(ENTRYWIN);
+}
+
+}  // namespace game

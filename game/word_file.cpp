@@ -1,0 +1,43 @@
+// The title screen and the word file: showing the title image, opening the word file, reading
+// one record.
+#include <algorithm>
+
+#include "game/morv.h"
+#include "platform/machine.h"
+
+namespace game {
+namespace {
+const char* const TITLE_FILE = "morv.scr";
+const char* const WORD_FILE = "word1.dat";
+}  // namespace
+
+void Morv::SHOWTITLE() {
+  platform::Machine& pc = platform::machine();
+  platform::File title;
+  title.open(TITLE_FILE);
+  std::int64_t length = title.size();
+  // The image goes straight into the cell memory; bytes past the visible screen are not read.
+  auto& cells = pc.screen().bytes();
+  title.read(cells.data(), static_cast<std::size_t>(std::min<std::int64_t>(length, cells.size())));
+  title.close();
+  pc.console().go_to(50, 24);
+  pc.console().write_line("Ver 1.32");
+  CH = static_cast<char>(pc.console().read_key().character());
+}
+
+void Morv::OPENFILES() {
+  FILE1.open(WORD_FILE);
+  // Records past the last usage mark are never drawn.
+  LASTWORD = static_cast<Integer>(
+      std::min<std::int64_t>(FILE1.size() / static_cast<std::int64_t>(RECORD_SIZE), MAX_RECORDS));
+  std::fill(FLAGW.begin(), FLAGW.begin() + LASTWORD, 0);
+}
+
+void Morv::read_record(Integer k) {
+  RecordBytes bytes;
+  FILE1.seek(static_cast<std::int64_t>(k) * static_cast<std::int64_t>(RECORD_SIZE));
+  FILE1.read(bytes.data(), bytes.size());
+  DEFREC = DEFINITION::decode(bytes);
+}
+
+}  // namespace game

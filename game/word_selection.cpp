@@ -1,0 +1,194 @@
+// The round and its turns, and the first stage of a turn: the chooser picks the word, from three
+// candidates drawn at random from the word file or typed in with its definition.
+#include <algorithm>
+#include <string>
+
+#include "game/morv.h"
+#include "platform/machine.h"
+
+namespace game {
+namespace {
+constexpr Integer PLAYED = 100;  // usage mark of a record played as the word of a turn
+constexpr Integer OWN_WORD = 4;  // "Enter a word of your own."
+}  // namespace
+
+void Morv::PLAYAROUND() {
+  ++ROUND;
+  offered_.clear();
+  for (PL = 1; PL <= NP; ++PL) {
+    if (!choose_word()) {
+      announce_no_words_left();
+      ENDGAME = true;
+      return;
+    }
+    gather_definitions();
+    vote_and_score();
+  }
+}
+
+bool Morv::choose_word() {
+  platform::Console& console = platform::machine().console();
+  for (int s = 1; s <= MAX_SLOTS; ++s) {
+    DEFS[s] = " ";
+    WHOSE[s] = 0;
+  }
+  NITEMS = 3;
+  MENUTITLE = "Word selection";
+  MR1 = 10;
+  MC1 = 25;
+  MR2 = static_cast<Integer>(MR1 + NITEMS + 1);
+  MC2 = 50;
+  MENUITM[4] = "Enter a word of your own.";
+  MENUITM[5] = "Select more words.";
+  Integer choice = 0;
+  do {
+    console.clear();
+    if (NP > 1) {
+      ENTRYWIN = screen::MAKEWIN(5, 3, 60, 20, 6, 7, BARBACK, PFORE, screen::BORDER_DOUBLE, PBACK,
+                                 PFORE);
+      screen::DISPWIN(ENTRYWIN);
+      screen::GOTOWIN(1, 1);
+      console.write_line("Round " + std::to_string(ROUND) + ", player " + std::to_string(PL) +
+                         ": " + std::string(NAM[PL]));
+      screen::GOTOWIN(1, 3);
+      console.write_line("Choose a word...");
+    }
+    if (!draw_candidates()) {
+      screen::ZAPWIN(ENTRYWIN);
+      return false;
+    }
+    if (NP > 1) {
+      CHOOSEWORDMENU(static_cast<Integer>(NITEMS + 2), choice);
+      screen::ZAPWIN(ENTRYWIN);
+    } else {
+      choice = 1;
+    }
+  } while (choice < 1 || choice > OWN_WORD);
+
+  Integer record = 0;
+  if (choice == OWN_WORD) {
+    new_word_dialog();
+  } else {
+    record = CHOICE[choice];
+    read_record(record);
+  }
+  console.clear();
+  if (choice != OWN_WORD) FLAGW[record] = PLAYED;
+  W = DEFREC.WORD;
+  PART = DEFREC.SPEECH;
+  TRUEDEF = DEFREC.DEF;
+  return true;
+}
+
+bool Morv::playable(Integer k) {
+  if (FLAGW[k] >= ROUND) return false;
+  read_record(k);
+  return DEFREC.WORD != "XXXX" && DEFREC.BOGUS != 'B';
+}
+
+// Three candidates, each a record not yet drawn this round that is neither deleted nor false.
+// Record 0 is never offered, though it is marked when drawn. A file with fewer than three such
+// records left takes the other way (draw_from_what_is_left), so the draw always ends.
+bool Morv::draw_candidates() {
+  int available = 0;
+  for (Integer k = 1; k < LASTWORD && available < 3; ++k) available += playable(k);
+  if (LASTWORD > 0 && available < 3) return draw_from_what_is_left();
+  platform::Machine& pc = platform::machine();
+  for (int i = 1; i <= 3; ++i) {
+    CHOICE[i] = 0;
+    do {
+      auto c = static_cast<Integer>(pc.random(LASTWORD));
+      if (playable(c)) {
+        CHOICE[i] = c;
+        FLAGW[c] = ROUND;
+      }
+    } while (CHOICE[i] <= 0);
+    MENUITM[i] = DEFREC.WORD;
+    offered_.push_back(CHOICE[i]);
+  }
+  return true;
+}
+
+// When the file runs short, the pass offers what is left: the records still available, and the
+// words this round has shown already and nobody took. Missing candidates stay blank rows. False
+// when there is no word at all.
+bool Morv::draw_from_what_is_left() {
+  std::vector<Integer> pool;
+  for (Integer k = 1; k < LASTWORD; ++k)
+    if (playable(k)) pool.push_back(k);
+  for (Integer k : offered_)
+    if (FLAGW[k] == ROUND) pool.push_back(k);
+  if (pool.empty()) return false;
+  platform::Machine& pc = platform::machine();
+  for (int i = 1; i <= 3; ++i) {
+    CHOICE[i] = 0;
+    MENUITM[i] = "";
+    if (pool.empty()) continue;
+    auto at = pool.begin() + pc.random(static_cast<int>(pool.size()));
+    CHOICE[i] = *at;
+    pool.erase(at);
+    FLAGW[CHOICE[i]] = ROUND;
+    read_record(CHOICE[i]);
+    MENUITM[i] = DEFREC.WORD;
+    if (std::find(offered_.begin(), offered_.end(), CHOICE[i]) == offered_.end())
+      offered_.push_back(CHOICE[i]);
+  }
+  return true;
+}
+
+void Morv::announce_no_words_left() {
+  platform::Console& console = platform::machine().console();
+  console.clear();
+  ENTRYWIN = screen::MAKEWIN(15, 11, 65, 13, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  screen::DISPWIN(ENTRYWIN);
+  console.write_line("The word file has no more words to play.");
+  console.write("Press a key to see the final scores.");
+  CH = static_cast<char>(console.read_key().character());
+  screen::ZAPWIN(ENTRYWIN);
+}
+
+void Morv::new_word_dialog() {
+  platform::Console& console = platform::machine().console();
+  ENTRYWIN = screen::MAKEWIN(10, 10, 70, 15, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  screen::TITLEWIN(ENTRYWIN, "Define new word ", WFORE, WBACK, 0);
+  screen::DISPWIN(ENTRYWIN);
+  console.clear();
+  screen::GOTOWIN(2, 5);
+  console.write("New word?");
+  DEFREC.WORD = console.read_line();
+  do {
+    screen::GOTOWIN(2, 6);
+    console.write("N/oun or V/erb? ");
+    CH = console.read_char();
+    if (CH >= 'a' && CH <= 'z') CH = static_cast<char>(CH - 'a' + 'A');
+    DEFREC.SPEECH = std::string(1, CH);
+  } while (DEFREC.SPEECH != "N" && DEFREC.SPEECH != "V");
+  DEFREC.SPEECH = DEFREC.SPEECH == "N" ? "noun" : "verb";
+  // Row 7 lies below the six-row interior, so the cursor stays where the last answer left it.
+  screen::GOTOWIN(2, 7);
+  console.write_line("Definition? (up to 70 characters) ");
+  DEFREC.DEF = console.read_line();
+  screen::ZAPWIN(ENTRYWIN);
+}
+
+void Morv::CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE) {
+  platform::Console& console = platform::machine().console();
+  screen::MENUDEFAULTS.DBORTYPE = screen::BORDER_SINGLE;
+  screen::MENUPTR menu = screen::BUILDMNU(
+      static_cast<std::uint8_t>(MC1), static_cast<std::uint8_t>(MR1), static_cast<std::uint8_t>(MC2),
+      static_cast<std::uint8_t>(MR2), MENUTITLE, screen::MENUDEFAULTS,
+      std::span(MENUITM).subspan(1, static_cast<std::size_t>(NITEMS)));
+  if (!screen::DISPMNU(menu)) {
+    console.write_line("Could not display the menu.");
+    CH = console.read_char();
+    screen::ZAPMNU(menu);
+    return;
+  }
+  screen::KEYS KEY;
+  screen::ITEMPTR item =
+      screen::READMNU(menu, nullptr, screen::MREMOVE_MNU | screen::MBEEP_UNKNOWN_MNU, KEY);
+  USRCHOICE = item ? item->ROW : 1;
+  screen::ZAPMNU(menu);
+}
+
+}  // namespace game

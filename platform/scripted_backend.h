@@ -1,0 +1,54 @@
+// The back end for tests: the keyboard is a queue that the test fills, the screen is the cell
+// memory itself, beeps are counted and the clock stands still. Ending the program throws
+// Terminated, so a test can look at the status and the text; a wait with no key left throws
+// ScriptExhausted, so a test that forgot a key fails instead of hanging.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+struct Terminated {
+  int status;
+  std::string text;
+};
+
+struct ScriptExhausted {};
+
+class ScriptedBackend : public Backend {
+ public:
+  explicit ScriptedBackend(bool colour = true) : colour_(colour) {}
+
+  // Queues each byte of `text` as a plain key; '\n' is typed as Enter.
+  void type(std::string_view text);
+  void press(Key key) { keys_.push_back(key); }
+  // After the queued keys, the keyboard is gone.
+  void close_input() { closed_ = true; }
+  void set_clock(TimeOfDay time) { clock_ = time; }
+
+  int beeps() const { return beeps_; }
+  std::size_t keys_left() const { return keys_.size(); }
+  int presents() const { return presents_; }
+
+  bool colour() const override { return colour_; }
+  bool present(const CellMemory&, const Cursor&) override;
+  std::optional<Key> next_key() override;
+  void flush_keys() override { keys_.clear(); }
+  void beep() override { ++beeps_; }
+  TimeOfDay clock() override { return clock_; }
+  [[noreturn]] void terminate(int status, std::string_view text) override;
+
+ private:
+  bool colour_;
+  std::deque<Key> keys_;
+  bool closed_ = false;
+  int beeps_ = 0;
+  int presents_ = 0;
+  TimeOfDay clock_{12, 0, 0, 0};
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// The back end that runs the PC in a terminal: the 80 x 25 screen drawn centred with curses, the
+// keyboard read as raw bytes and decoded here, and the terminal given back sane on every way out
+// (normal end, terminate, fatal signals and crashes).
+#pragma once
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/cell_memory.h"
+#include "platform/key_decoder.h"
+
+namespace platform {
+
+class TerminalPalette;
+
+class TerminalBackend final : public Backend {
+ public:
+  // Takes over the terminal on standard input and output. Throws std::runtime_error when curses
+  // cannot run on it, or when another TerminalBackend holds it already.
+  TerminalBackend();
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  bool colour() const override;
+  bool present(const CellMemory& screen, const Cursor& cursor) override;
+  std::optional<Key> next_key() override;
+  void flush_keys() override;
+  void beep() override;
+  TimeOfDay clock() override;
+  [[noreturn]] void terminate(int status, std::string_view text) override;
+
+ private:
+  enum class Input { keys, idle, gone };
+
+  void layout();
+  bool take_resize();
+  void apply_resize();
+  void draw_cell(int col, int row);
+  void draw_notice();
+  bool update();
+  Input read_input(int wait_ms);
+  void accept(const std::vector<Key>& decoded);
+
+  std::unique_ptr<TerminalPalette> palette_;
+  KeyDecoder decoder_;
+  std::deque<Key> keys_;
+  bool utf8_ = false;
+  std::array<wchar_t, 256> glyphs_{};  // in a UTF-8 locale: the character shown for each cell byte
+  int esc_delay_ms_ = 25;
+
+  CellMemory shown_;  // the last presented screen: what the terminal shows when it is large enough
+  Cursor cursor_;
+  bool stale_ = true;  // the terminal does not show shown_ yet: every cell must be drawn
+  bool notice_shown_ = false;
+  int cursor_state_ = -1;  // as last set with curs_set; -1 before the first
+  bool too_small_ = false;
+  int top_ = 0, left_ = 0;  // terminal position of the screen's top-left cell
+};
+
+}  // namespace platform
