@@ -20,6 +20,7 @@
 namespace game {
 
 constexpr std::size_t RECORD_SIZE = 112;
+constexpr int MAX_RECORDS = 4001;  // a usage mark for each of records 0..4000
 using RecordBytes = std::array<std::uint8_t, RECORD_SIZE>;
 
 struct DEFINITION {
@@ -39,8 +40,8 @@ struct StringField {
   const char* name;
   std::size_t offset, max;
 };
-constexpr std::array<StringField, 4> STRING_FIELDS = {{
-    {"WORD", 0, 20}, {"SPEECH", 21, 4}, {"DEF", 26, 80}, {"EXTRA", 108, 3}}};
+constexpr std::array<StringField, 4> STRING_FIELDS = {
+    {{"WORD", 0, 20}, {"SPEECH", 21, 4}, {"DEF", 26, 80}, {"EXTRA", 108, 3}}};
 constexpr std::size_t BOGUS_OFFSET = 107;
 
 }  // namespace game

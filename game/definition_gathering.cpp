@@ -40,7 +40,8 @@ void Morv::take_real_definition() {
     return;
   }
   platform::Console& console = pc.console();
-  ENTRYWIN = screen::MAKEWIN(4, 10, 76, 13, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  ENTRYWIN =
+      screen::MAKEWIN(4, 10, 76, 13, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Rephrasing of definition by current player ", BARFORE, WBACK, 0);
   screen::DISPWIN(ENTRYWIN);
   console.write_line("The word for this round is " + std::string(DEFREC.WORD));
@@ -58,7 +59,8 @@ void Morv::take_invented_definitions() {
   platform::Console& console = platform::machine().console();
   COLOR(BARFORE, PFORE);
   console.clear();
-  ENTRYWIN = screen::MAKEWIN(4, 10, 76, 11, 6, 7, LFORE, PBACK, screen::BORDER_DOUBLE, LFORE, PBACK);
+  ENTRYWIN =
+      screen::MAKEWIN(4, 10, 76, 11, 6, 7, LFORE, PBACK, screen::BORDER_DOUBLE, LFORE, PBACK);
   screen::TITLEWIN(ENTRYWIN, "Definitions from other players ", BARFORE, PBACK, 0);
   screen::DISPWIN(ENTRYWIN);
   for (Integer J = 1; J <= NP; ++J) {

@@ -1,7 +1,7 @@
 // The main sequence and the console colour.
+#include "game/morv.h"
 #include "platform/machine.h"
 #include "platform/stop.h"
-#include "game/morv.h"
 
 namespace game {
 

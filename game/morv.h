@@ -27,7 +27,6 @@ using Colour = std::uint8_t;
 
 constexpr int MAX_PLAYERS = 6;
 constexpr int MAX_SLOTS = 7;
-constexpr int MAX_RECORDS = 4001;  // the usage marks FLAGW[0..4000]
 
 class Morv {
  public:

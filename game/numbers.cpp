@@ -6,7 +6,9 @@
 
 namespace game {
 
-int one_char_value(char answer) { return answer >= '0' && answer <= '9' ? answer - '0' : 0; }
+int one_char_value(char answer) {
+  return answer >= '0' && answer <= '9' ? answer - '0' : 0;
+}
 
 std::int32_t line_value(std::string_view answer) {
   std::size_t i = answer.find_first_not_of(' ');
@@ -23,7 +25,7 @@ std::int32_t line_value(std::string_view answer) {
   std::int64_t magnitude = 0;
   for (; i < answer.size(); ++i) {
     char c = answer[i];
-    int digit = c >= '0' && c <= '9'                ? c - '0'
+    int digit = c >= '0' && c <= '9'                 ? c - '0'
                 : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
                 : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                      : -1;

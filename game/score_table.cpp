@@ -7,10 +7,9 @@
 namespace game {
 namespace {
 const std::string BLANKS_11(11, ' ');
-const char* const HEADINGS[3] = {
-    "             Correct     Others        Others      Total",
-    "             guess       guess         miss             ",
-    "Player       of def      false def     correct def      "};
+const char* const HEADINGS[3] = {"             Correct     Others        Others      Total",
+                                 "             guess       guess         miss             ",
+                                 "Player       of def      false def     correct def      "};
 }  // namespace
 
 void Morv::SHOWSCORE() {

@@ -22,7 +22,8 @@ void Morv::INITGAME() {
   screen::MENUDEFAULTS.DBORFORE = 14;
   screen::MENUDEFAULTS.DBORBACK = 1;
 
-  ENTRYWIN = screen::MAKEWIN(20, 10, 50, 10, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  ENTRYWIN =
+      screen::MAKEWIN(20, 10, 50, 10, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
   screen::DISPWIN(ENTRYWIN);
   console.write("Number of players? (1-6)  ");
   CH = console.read_char();

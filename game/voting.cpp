@@ -64,8 +64,7 @@ void Morv::show_results() {
       Integer K = GUESS[J];
       if (WHOSE[K] > 0) {
         console.write_line(" Definition " + std::to_string(K) + " was chosen by " +
-                           std::string(NAM[J]) + ", point scored by " +
-                           std::string(NAM[WHOSE[K]]));
+                           std::string(NAM[J]) + ", point scored by " + std::string(NAM[WHOSE[K]]));
         ++SCORE[WHOSE[K]][2];
       }
     }

@@ -44,8 +44,8 @@ bool Morv::choose_word() {
   do {
     console.clear();
     if (NP > 1) {
-      ENTRYWIN = screen::MAKEWIN(5, 3, 60, 20, 6, 7, BARBACK, PFORE, screen::BORDER_DOUBLE, PBACK,
-                                 PFORE);
+      ENTRYWIN =
+          screen::MAKEWIN(5, 3, 60, 20, 6, 7, BARBACK, PFORE, screen::BORDER_DOUBLE, PBACK, PFORE);
       screen::DISPWIN(ENTRYWIN);
       screen::GOTOWIN(1, 1);
       console.write_line("Round " + std::to_string(ROUND) + ", player " + std::to_string(PL) +
@@ -139,7 +139,8 @@ bool Morv::draw_from_what_is_left() {
 void Morv::announce_no_words_left() {
   platform::Console& console = platform::machine().console();
   console.clear();
-  ENTRYWIN = screen::MAKEWIN(15, 11, 65, 13, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  ENTRYWIN =
+      screen::MAKEWIN(15, 11, 65, 13, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
   screen::DISPWIN(ENTRYWIN);
   console.write_line("The word file has no more words to play.");
   console.write("Press a key to see the final scores.");
@@ -149,7 +150,8 @@ void Morv::announce_no_words_left() {
 
 void Morv::new_word_dialog() {
   platform::Console& console = platform::machine().console();
-  ENTRYWIN = screen::MAKEWIN(10, 10, 70, 15, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  ENTRYWIN =
+      screen::MAKEWIN(10, 10, 70, 15, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Define new word ", WFORE, WBACK, 0);
   screen::DISPWIN(ENTRYWIN);
   console.clear();
@@ -175,9 +177,9 @@ void Morv::CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE) {
   platform::Console& console = platform::machine().console();
   screen::MENUDEFAULTS.DBORTYPE = screen::BORDER_SINGLE;
   screen::MENUPTR menu = screen::BUILDMNU(
-      static_cast<std::uint8_t>(MC1), static_cast<std::uint8_t>(MR1), static_cast<std::uint8_t>(MC2),
-      static_cast<std::uint8_t>(MR2), MENUTITLE, screen::MENUDEFAULTS,
-      std::span(MENUITM).subspan(1, static_cast<std::size_t>(NITEMS)));
+      static_cast<std::uint8_t>(MC1), static_cast<std::uint8_t>(MR1),
+      static_cast<std::uint8_t>(MC2), static_cast<std::uint8_t>(MR2), MENUTITLE,
+      screen::MENUDEFAULTS, std::span(MENUITM).subspan(1, static_cast<std::size_t>(NITEMS)));
   if (!screen::DISPMNU(menu)) {
     console.write_line("Could not display the menu.");
     CH = console.read_char();

@@ -22,8 +22,12 @@ void Console::go_to(int x, int y) {
   machine_.cursor().row = area_.top + y - 1;
 }
 
-int Console::x() const { return machine_.cursor().col - area_.left + 1; }
-int Console::y() const { return machine_.cursor().row - area_.top + 1; }
+int Console::x() const {
+  return machine_.cursor().col - area_.left + 1;
+}
+int Console::y() const {
+  return machine_.cursor().row - area_.top + 1;
+}
 
 void Console::write(std::string_view text) {
   for (char c : text) put(static_cast<std::uint8_t>(c));
@@ -66,9 +70,12 @@ void Console::clear() {
 
 void Console::fill(std::uint8_t attr) {
   for (int row = area_.top; row <= area_.bottom; ++row)
-    for (int col = area_.left; col <= area_.right; ++col) machine_.screen().put(col, row, ' ', attr);
+    for (int col = area_.left; col <= area_.right; ++col)
+      machine_.screen().put(col, row, ' ', attr);
 }
 
-Key Console::read_key() { return machine_.wait_key(); }
+Key Console::read_key() {
+  return machine_.wait_key();
+}
 
 }  // namespace platform

@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 
 constexpr std::array<char32_t, 32> LOW = {
-    U' ',     U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
+    U' ',      U'\u263A', U'\u263B', U'\u2665', U'\u2666', U'\u2663', U'\u2660', U'\u2022',
     U'\u25D8', U'\u25CB', U'\u25D9', U'\u2642', U'\u2640', U'\u266A', U'\u266B', U'\u263C',
     U'\u25BA', U'\u25C4', U'\u2195', U'\u203C', U'\u00B6', U'\u00A7', U'\u25AC', U'\u21A8',
     U'\u2191', U'\u2193', U'\u2192', U'\u2190', U'\u221F', U'\u2194', U'\u25B2', U'\u25BC'};
@@ -54,6 +54,14 @@ std::optional<std::uint8_t> unicode_to_cp437(char32_t u) {
   return std::nullopt;
 }
 
+std::optional<std::uint8_t> glyph_to_cp437(char32_t u) {
+  if (std::optional<std::uint8_t> text = unicode_to_cp437(u)) return text;
+  if (u == U'\u2302') return 127;
+  for (std::size_t i = 1; i < LOW.size(); ++i)
+    if (LOW[i] == u) return static_cast<std::uint8_t>(i);
+  return std::nullopt;
+}
+
 void append_utf8(std::string& out, char32_t u) {
   auto byte = [&](char32_t b) { out.push_back(static_cast<char>(b)); };
   if (u < 0x80) {
@@ -79,7 +87,7 @@ std::string cp437_to_utf8(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
+std::optional<std::string> utf8_to_cp437(std::string_view utf8, bool glyphs) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     auto lead = static_cast<unsigned char>(utf8[i]);
@@ -92,7 +100,7 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8) {
       u = (u << 6) | (next & 0x3F);
     }
     i += static_cast<std::size_t>(extra) + 1;
-    std::optional<std::uint8_t> c = unicode_to_cp437(u);
+    std::optional<std::uint8_t> c = glyphs ? glyph_to_cp437(u) : unicode_to_cp437(u);
     if (!c) return std::nullopt;
     out.push_back(static_cast<char>(*c));
   }

@@ -17,12 +17,16 @@ char32_t cp437_to_unicode(std::uint8_t c);
 // that stand in the first 32 positions.
 std::optional<std::uint8_t> unicode_to_cp437(char32_t u);
 
+// The code page 437 character whose glyph is `u`, among all 256 (the blank is 32).
+std::optional<std::uint8_t> glyph_to_cp437(char32_t u);
+
 // Appends the UTF-8 form of code point `u`.
 void append_utf8(std::string& out, char32_t u);
 
 std::string cp437_to_utf8(std::string_view text);
 
-// Nothing when `utf8` is not valid UTF-8 or holds a character the code page cannot write.
-std::optional<std::string> utf8_to_cp437(std::string_view utf8);
+// Nothing when `utf8` is not valid UTF-8 or holds a character that is not text of the code
+// page (unicode_to_cp437), or with `glyphs`, not one of its glyphs (glyph_to_cp437).
+std::optional<std::string> utf8_to_cp437(std::string_view utf8, bool glyphs = false);
 
 }  // namespace platform

@@ -25,10 +25,16 @@ TEST(Cp437Test, KnownGlyphs) {
 
 TEST(Cp437Test, Utf8TextConvertsBackWhereTheCodePageHasIt) {
   EXPECT_EQ(utf8_to_cp437("café ñ ü"), std::optional<std::string>("caf\x82 \xA4 \x81"));
-  EXPECT_EQ(utf8_to_cp437("€"), std::nullopt);         // not in the code page
-  EXPECT_EQ(utf8_to_cp437("\xC3"), std::nullopt);      // cut short
-  EXPECT_EQ(utf8_to_cp437("\x80"), std::nullopt);      // no lead byte
-  EXPECT_EQ(utf8_to_cp437("\x01"), std::nullopt);      // controls are not text
+  EXPECT_EQ(utf8_to_cp437("€"), std::nullopt);     // not in the code page
+  EXPECT_EQ(utf8_to_cp437("\xC3"), std::nullopt);  // cut short
+  EXPECT_EQ(utf8_to_cp437("\x80"), std::nullopt);  // no lead byte
+  EXPECT_EQ(utf8_to_cp437("\x01"), std::nullopt);  // controls are not text
+}
+
+TEST(Cp437Test, EveryGlyphMapsBack) {
+  for (int c = 1; c < 256; ++c)
+    EXPECT_EQ(glyph_to_cp437(cp437_to_unicode(static_cast<std::uint8_t>(c))), c) << c;
+  EXPECT_EQ(utf8_to_cp437("☺♦⌂", true), std::optional<std::string>("\x01\x04\x7F"));
 }
 
 }  // namespace

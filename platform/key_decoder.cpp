@@ -12,7 +12,9 @@ constexpr std::uint8_t ESC_BYTE = 27;
 // Longer parameter strings are never keys; the cap keeps a stream of junk from growing memory.
 constexpr std::size_t PARAMS_MAX = 16;
 
-bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+bool is_digit(std::uint8_t c) {
+  return c >= '0' && c <= '9';
+}
 bool is_alnum(std::uint8_t c) {
   return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -190,8 +192,8 @@ void KeyDecoder::sequence(std::uint8_t byte, std::vector<Key>& out) {
     bool csi = state_ == State::csi;
     state_ = State::ground;
     if (params_overflow_) return;
-    std::optional<Key> key = csi ? csi_key(static_cast<char>(byte), params_)
-                                 : ss3_key(static_cast<char>(byte), params_);
+    std::optional<Key> key =
+        csi ? csi_key(static_cast<char>(byte), params_) : ss3_key(static_cast<char>(byte), params_);
     if (key) out.push_back(*key);
   } else {
     // A control byte or a character breaks the sequence off: the sequence is dropped and the

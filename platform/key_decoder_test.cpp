@@ -9,16 +9,24 @@
 
 namespace platform {
 
-void PrintTo(Key key, std::ostream* os) { *os << "Key(0x" << std::hex << key.code << ")"; }
+void PrintTo(Key key, std::ostream* os) {
+  *os << "Key(0x" << std::hex << key.code << ")";
+}
 
 namespace {
 
 // Stands in the decoded stream where the decoder waited for the Esc delay to run out.
 constexpr Key IDLE{0xffff};
 
-Key plain(char c) { return Key::plain(static_cast<std::uint8_t>(c)); }
-Key alt(char c) { return *alt_key(c); }
-Key fn(int n) { return function_key(n); }
+Key plain(char c) {
+  return Key::plain(static_cast<std::uint8_t>(c));
+}
+Key alt(char c) {
+  return *alt_key(c);
+}
+Key fn(int n) {
+  return function_key(n);
+}
 
 struct Case {
   const char* name;
@@ -26,7 +34,9 @@ struct Case {
   std::vector<Key> expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+  return os << c.name;
+}
 
 std::vector<Key> decode(const std::vector<std::string>& bursts) {
   KeyDecoder decoder;
@@ -47,28 +57,37 @@ TEST_P(KeyDecoderTest, Decodes) {
   EXPECT_EQ(decode(GetParam().bursts), GetParam().expected);
 }
 
-std::string case_name(const testing::TestParamInfo<Case>& info) { return info.param.name; }
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
 
 // Cursor and editing keys, normal and application modes, with and without modifiers.
 INSTANTIATE_TEST_SUITE_P(
     Sequences, KeyDecoderTest,
     testing::Values(
-        Case{"arrows_normal", {"\x1b[A\x1b[B\x1b[C\x1b[D"},
+        Case{"arrows_normal",
+             {"\x1b[A\x1b[B\x1b[C\x1b[D"},
              {keys::UP, keys::DOWN, keys::RIGHT, keys::LEFT}},
-        Case{"arrows_application", {"\x1bOA\x1bOB\x1bOC\x1bOD"},
+        Case{"arrows_application",
+             {"\x1bOA\x1bOB\x1bOC\x1bOD"},
              {keys::UP, keys::DOWN, keys::RIGHT, keys::LEFT}},
-        Case{"arrows_modified", {"\x1b[1;5A\x1b[1;2D\x1b[1;3B"}, {keys::UP, keys::LEFT, keys::DOWN}},
-        Case{"home_all_forms", {"\x1b[H\x1bOH\x1b[1~\x1b[7~"},
+        Case{
+            "arrows_modified", {"\x1b[1;5A\x1b[1;2D\x1b[1;3B"}, {keys::UP, keys::LEFT, keys::DOWN}},
+        Case{"home_all_forms",
+             {"\x1b[H\x1bOH\x1b[1~\x1b[7~"},
              {keys::HOME, keys::HOME, keys::HOME, keys::HOME}},
-        Case{"end_all_forms", {"\x1b[F\x1bOF\x1b[4~\x1b[8~"},
+        Case{"end_all_forms",
+             {"\x1b[F\x1bOF\x1b[4~\x1b[8~"},
              {keys::END, keys::END, keys::END, keys::END}},
-        Case{"editing_keys", {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~\x1b[3;5~"},
+        Case{"editing_keys",
+             {"\x1b[5~\x1b[6~\x1b[2~\x1b[3~\x1b[3;5~"},
              {keys::PGUP, keys::PGDN, keys::INSERT, keys::DELETE, keys::DELETE}},
         Case{"shift_tab", {"\x1b[Z"}, {keys::SHIFT_TAB}},
         Case{"f1_f4_ss3", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {fn(1), fn(2), fn(3), fn(4)}},
         Case{"f1_f4_tilde", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~"}, {fn(1), fn(2), fn(3), fn(4)}},
         Case{"f1_modified", {"\x1b[1;2P"}, {fn(1)}},
-        Case{"f1_f5_linux_console", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
+        Case{"f1_f5_linux_console",
+             {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
              {fn(1), fn(2), fn(3), fn(4), fn(5)}},
         Case{"f5_f12",
              {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
@@ -87,7 +106,10 @@ INSTANTIATE_TEST_SUITE_P(
     Escape, KeyDecoderTest,
     testing::Values(Case{"lone_esc_after_delay", {"\x1b"}, {IDLE, keys::ESC}},
                     Case{"esc_then_letter_later", {"\x1b", "x"}, {IDLE, keys::ESC, plain('x')}},
-                    Case{"alt_letters_and_digit", {"\x1b" "a\x1bZ\x1b" "7"},
+                    Case{"alt_letters_and_digit",
+                         {"\x1b"
+                          "a\x1bZ\x1b"
+                          "7"},
                          {alt('A'), alt('Z'), alt('7')}},
                     Case{"esc_esc", {"\x1b\x1b"}, {keys::ESC, IDLE, keys::ESC}},
                     Case{"esc_before_arrow", {"\x1b\x1b[A"}, {keys::ESC, keys::UP}},
@@ -112,24 +134,44 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"backspace_both", {"\x08\x7f"}, {keys::BACKSPACE, keys::BACKSPACE}},
                     Case{"tab", {"\t"}, {keys::TAB}},
                     Case{"ctrl_c_is_break", {"\x03"}, {keys::BREAK}},
-                    Case{"other_controls_plain", {std::string("\x01\x1a\x00", 3)},
+                    Case{"other_controls_plain",
+                         {std::string("\x01\x1a\x00", 3)},
                          {Key::plain(1), Key::plain(26), Key::plain(0)}}),
     case_name);
 
 // UTF-8 characters as code page 437, and what cannot be shown.
 INSTANTIATE_TEST_SUITE_P(
     Utf8, KeyDecoderTest,
-    testing::Values(
-        Case{"accented_letters", {"\xc3\xa9\xc3\xbc\xc3\xb1"},
-             {Key::plain(0x82), Key::plain(0x81), Key::plain(0xa4)}},
-        Case{"three_byte_box_line", {"\xe2\x94\x80"}, {Key::plain(0xc4)}},
-        Case{"unmappable_dropped", {"\xe2\x82\xac" "a\xf0\x9f\x98\x80" "b"}, {plain('a'), plain('b')}},
-        Case{"stray_continuation_dropped", {"\x80" "a"}, {plain('a')}},
-        Case{"overlong_dropped", {"\xc0\x80\xe0\x80\xa9" "a"}, {plain('a')}},
-        Case{"surrogate_dropped", {"\xed\xa0\x80" "a"}, {plain('a')}},
-        Case{"invalid_lead_dropped", {"\xff\xf8" "a"}, {plain('a')}},
-        Case{"broken_character_keeps_next", {"\xc3" "a"}, {plain('a')}},
-        Case{"truncated_at_end", {"\xc3", "a"}, {IDLE, plain('a')}}),
+    testing::Values(Case{"accented_letters",
+                         {"\xc3\xa9\xc3\xbc\xc3\xb1"},
+                         {Key::plain(0x82), Key::plain(0x81), Key::plain(0xa4)}},
+                    Case{"three_byte_box_line", {"\xe2\x94\x80"}, {Key::plain(0xc4)}},
+                    Case{"unmappable_dropped",
+                         {"\xe2\x82\xac"
+                          "a\xf0\x9f\x98\x80"
+                          "b"},
+                         {plain('a'), plain('b')}},
+                    Case{"stray_continuation_dropped",
+                         {"\x80"
+                          "a"},
+                         {plain('a')}},
+                    Case{"overlong_dropped",
+                         {"\xc0\x80\xe0\x80\xa9"
+                          "a"},
+                         {plain('a')}},
+                    Case{"surrogate_dropped",
+                         {"\xed\xa0\x80"
+                          "a"},
+                         {plain('a')}},
+                    Case{"invalid_lead_dropped",
+                         {"\xff\xf8"
+                          "a"},
+                         {plain('a')}},
+                    Case{"broken_character_keeps_next",
+                         {"\xc3"
+                          "a"},
+                         {plain('a')}},
+                    Case{"truncated_at_end", {"\xc3", "a"}, {IDLE, plain('a')}}),
     case_name);
 
 }  // namespace

@@ -19,7 +19,8 @@ Key function_key(int n) {
 std::optional<Key> alt_key(char c) {
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (c >= 'A' && c <= 'Z') return Key::extended(ALT_LETTER_SCAN[c - 'A']);
-  if (c >= '1' && c <= '9') return Key::extended(static_cast<std::uint8_t>(ALT_DIGIT_SCAN_1 + c - '1'));
+  if (c >= '1' && c <= '9')
+    return Key::extended(static_cast<std::uint8_t>(ALT_DIGIT_SCAN_1 + c - '1'));
   if (c == '0') return Key::extended(ALT_DIGIT_SCAN_1 + 9);
   return std::nullopt;
 }

@@ -38,8 +38,8 @@ TEST_F(LineInputTest, EditingKeys) {
     for (Key key : c.typed) keys.press(key);
     keys.press(keys::ENTER);
     EXPECT_EQ(console.read_line(), c.line) << c.name;
-    EXPECT_EQ(row_text(pc.screen(), 1, 1, 4), std::string(cp437_to_utf8(c.line)) +
-                                                  std::string(4 - c.line.size(), ' '))
+    EXPECT_EQ(row_text(pc.screen(), 1, 1, 4),
+              std::string(cp437_to_utf8(c.line)) + std::string(4 - c.line.size(), ' '))
         << c.name;
   }
 }

@@ -22,7 +22,9 @@ Machine& boot(Backend& backend) {
   return the_machine;
 }
 
-Machine& machine() { return the_machine; }
+Machine& machine() {
+  return the_machine;
+}
 
 Key Machine::wait_key() {
   if (!backend_->present(screen_, cursor_)) stop(error::WRITE_FAILED);

@@ -39,8 +39,9 @@ class ShortString {
   friend bool operator==(const ShortString& a, std::string_view b) { return a.text_ == b; }
   friend std::strong_ordering operator<=>(const ShortString& a, std::string_view b) {
     int c = std::string_view(a.text_).compare(b);
-    return c < 0 ? std::strong_ordering::less
-                 : c > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+    return c < 0   ? std::strong_ordering::less
+           : c > 0 ? std::strong_ordering::greater
+                   : std::strong_ordering::equal;
   }
 
  private:

@@ -35,7 +35,8 @@ struct ErrorLine {
 ErrorLine runtime_error_line(int code, Site site);
 
 // Ends the program through the running back end with the runtime error line.
-[[noreturn]] void stop(int code, const std::source_location& where = std::source_location::current());
+[[noreturn]] void stop(int code,
+                       const std::source_location& where = std::source_location::current());
 
 // Makes running out of memory stop the program with error 203.
 void install_out_of_memory_stop();

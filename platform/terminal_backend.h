@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/cell_memory.h"
@@ -35,17 +36,22 @@ class TerminalBackend final : public Backend {
   [[noreturn]] void terminate(int status, std::string_view text) override;
 
  private:
-  enum class Input { keys, idle, gone };
-
+  // endwin and the signal actions from before; the first call only.
+  void give_back();
   void layout();
+  // Handles a resize that the signal handler reported; true when there was one.
   bool take_resize();
   void apply_resize();
   void draw_cell(int col, int row);
+  void draw_all();
   void draw_notice();
+  // Cursor, notice and the one doupdate of a present; false when the output failed.
   bool update();
-  Input read_input(int wait_ms);
+  // Reads the bytes waiting on standard input; false when the input is gone.
+  bool read_keys();
   void accept(const std::vector<Key>& decoded);
 
+  bool given_back_ = false;
   std::unique_ptr<TerminalPalette> palette_;
   KeyDecoder decoder_;
   std::deque<Key> keys_;

@@ -8,8 +8,8 @@ namespace {
 
 // The nearest xterm-256 colours to the PC's palette, in DOS order: black, blue, green, cyan, red,
 // magenta, brown (170,85,0: not olive), light grey, then the bright eight.
-constexpr short XTERM256[16] = {16,  19,  34,  37,  124, 127, 130, 248,
-                                240, 63,  83,  87,  203, 207, 227, 231};
+constexpr short XTERM256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                240, 63, 83, 87, 203, 207, 227, 231};
 
 // DOS colour order to ANSI colour order (ANSI has red at 1 and blue at 4).
 constexpr short ANSI[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -67,8 +67,10 @@ CellStyle TerminalPalette::make_style(std::uint8_t attribute) {
       break;
   }
   // Without a pair (monochrome, or the terminal ran out of them) bold and reverse stand in.
-  if (pair < 0) style = monochrome_style(fore, back);
-  else style.pair = pair;
+  if (pair < 0)
+    style = monochrome_style(fore, back);
+  else
+    style.pair = pair;
   style.attrs |= blink;
   return style;
 }

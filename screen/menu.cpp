@@ -35,14 +35,18 @@ bool letter_or_digit(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
 }
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 char highlighted(const std::string& text) {
   std::size_t at = text.find_first_not_of(' ');
   return at != std::string::npos && letter_or_digit(text[at]) ? upper(text[at]) : 0;
 }
 
-bool selectable(const Item& item) { return !item.text.empty(); }
+bool selectable(const Item& item) {
+  return !item.text.empty();
+}
 
 void draw_item(const Menu& m, const Item& item, bool under_bar) {
   platform::CellMemory& screen = platform::machine().screen();
@@ -57,7 +61,7 @@ void draw_item(const Menu& m, const Item& item, bool under_bar) {
       screen.put(col, row, ' ', plain);
       continue;
     }
-    std::uint8_t attr = under_bar ? bar
+    std::uint8_t attr = under_bar     ? bar
                         : i == hot_at ? platform::attribute(d.DHIFORE, d.DHIBACK)
                                       : plain;
     screen.put(col, row, static_cast<std::uint8_t>(item.text[i]), attr);
@@ -74,8 +78,8 @@ std::size_t step_to(const Menu& m, std::size_t from, int step) {
 }
 
 std::size_t first_selectable(const Menu& m) {
-  return static_cast<std::size_t>(
-      std::find_if(m.items.begin(), m.items.end(), selectable) - m.items.begin());
+  return static_cast<std::size_t>(std::find_if(m.items.begin(), m.items.end(), selectable) -
+                                  m.items.begin());
 }
 
 std::size_t last_selectable(const Menu& m) {
@@ -163,7 +167,8 @@ ITEMPTR READMNU(MENUPTR menu, ITEMPTR start, std::uint16_t options, KEYS& key) {
       char wanted = alt ? *alt : key.is_plain() ? upper(static_cast<char>(key.character())) : 0;
       bool found = false;
       for (std::size_t k = 1; wanted && k <= m.items.size(); ++k) {
-        // Alt looks for the last item with the character, a plain key for the next one after the bar.
+        // Alt looks for the last item with the character, a plain key for the next one after the
+        // bar.
         std::size_t i = alt ? m.items.size() - k : (bar + k) % m.items.size();
         if (m.items[i].hot == wanted && selectable(m.items[i])) {
           bar = i;

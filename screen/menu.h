@@ -40,8 +40,8 @@ struct Menu;
 using MENUPTR = Menu*;
 
 // Options of READMNU.
-constexpr std::uint16_t MREMOVE_MNU = 1;         // take the menu off the screen on return
-constexpr std::uint16_t MBEEP_UNKNOWN_MNU = 8;   // beep at a key the menu does not know
+constexpr std::uint16_t MREMOVE_MNU = 1;        // take the menu off the screen on return
+constexpr std::uint16_t MBEEP_UNKNOWN_MNU = 8;  // beep at a key the menu does not know
 
 // Starts the menu unit: MENUDEFAULTS for the display (CURDEVICE must be set).
 void start_menus();

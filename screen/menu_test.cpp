@@ -18,7 +18,9 @@ using platform::attribute;
 using platform::Key;
 namespace k = platform::keys;
 
-Key plain(char c) { return Key::plain(static_cast<std::uint8_t>(c)); }
+Key plain(char c) {
+  return Key::plain(static_cast<std::uint8_t>(c));
+}
 
 class MenuTest : public ::testing::Test {
  protected:
@@ -34,7 +36,8 @@ class MenuTest : public ::testing::Test {
     return BUILDMNU(20, 10, 40, static_cast<std::uint8_t>(bottom), "Pick", MENUDEFAULTS, items_);
   }
   // The row chosen by reading with `typed`, 0 for none.
-  int read(MENUPTR menu, const std::vector<Key>& typed, std::uint16_t options = MREMOVE_MNU | MBEEP_UNKNOWN_MNU) {
+  int read(MENUPTR menu, const std::vector<Key>& typed,
+           std::uint16_t options = MREMOVE_MNU | MBEEP_UNKNOWN_MNU) {
     for (Key key : typed) keys.press(key);
     KEYS last;
     ITEMPTR item = READMNU(menu, nullptr, options, last);
@@ -155,8 +158,9 @@ TEST_F(MenuTest, DefaultsFollowTheDisplay) {
   start_windows();
   start_menus();
   const MENUDEFS& d = MENUDEFAULTS;
-  EXPECT_EQ((std::vector<int>{d.DWINFORE, d.DWINBACK, d.DBARFORE, d.DBARBACK, d.DHIFORE, d.DHIBACK}),
-            (std::vector<int>{7, 0, 0, 7, 15, 0}));
+  EXPECT_EQ(
+      (std::vector<int>{d.DWINFORE, d.DWINBACK, d.DBARFORE, d.DBARBACK, d.DHIFORE, d.DHIBACK}),
+      (std::vector<int>{7, 0, 0, 7, 15, 0}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct Window {
   std::uint8_t tfore = 0, tback = 0;
   bool shown = false;
   std::vector<std::uint8_t> under{};  // the cells the window covers, two bytes each
-  platform::Cursor cursor{};        // where the console left the cursor in this window
+  platform::Cursor cursor{};          // where the console left the cursor in this window
 
   bool bordered() const { return bortype == BORDER_SINGLE || bortype == BORDER_DOUBLE; }
   // The covered rectangle (border included), cut to the screen.
@@ -42,7 +42,9 @@ struct ScreenState {
   std::uint8_t colour = 0x07;
 } bare_screen;
 
-platform::Machine& pc() { return platform::machine(); }
+platform::Machine& pc() {
+  return platform::machine();
+}
 
 bool is_made(const Window* win) {
   return win && std::any_of(made.begin(), made.end(), [&](auto& w) { return w.get() == win; });
@@ -205,7 +207,9 @@ bool ZAPWIN(WINDOWPTR& win) {
   return true;
 }
 
-void GOTOWIN(std::uint8_t x, std::uint8_t y) { pc().console().go_to(x, y); }
+void GOTOWIN(std::uint8_t x, std::uint8_t y) {
+  pc().console().go_to(x, y);
+}
 
 void CLEARWIN(std::uint8_t fore, std::uint8_t back) {
   if (!shown.empty()) pc().console().fill(platform::attribute(fore, back));

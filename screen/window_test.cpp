@@ -28,7 +28,8 @@ class WindowTest : public ::testing::Test {
   }
   std::string rows(int from, int to, int left, int right) {
     std::string text;
-    for (int row = from; row <= to; ++row) text += platform::row_text(pc.screen(), row, left, right) + "\n";
+    for (int row = from; row <= to; ++row)
+      text += platform::row_text(pc.screen(), row, left, right) + "\n";
     return text;
   }
 };
@@ -61,7 +62,7 @@ TEST_F(WindowTest, OverlappingWindowsRestoreWhatTheyCovered) {
           return false;
     return true;
   };
-  WINDOWPTR a = MAKEWIN(5, 5, 30, 10, 6, 7, 14, 1, BORDER_DOUBLE, 14, 1);  // covers 4..31 x 4..11
+  WINDOWPTR a = MAKEWIN(5, 5, 30, 10, 6, 7, 14, 1, BORDER_DOUBLE, 14, 1);   // covers 4..31 x 4..11
   WINDOWPTR b = MAKEWIN(20, 8, 50, 12, 6, 7, 15, 4, BORDER_SINGLE, 15, 4);  // 19..51 x 7..13
   DISPWIN(a);
   console.write("window a");

@@ -1,0 +1,93 @@
+// morv-words: builds the word file from its table, lists a word file as a table, checks one.
+//
+//   morv-words build TABLE WORDFILE
+//   morv-words list WORDFILE
+//   morv-words check WORDFILE
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "game/definition.h"
+#include "tools/word_check.h"
+#include "tools/word_table.h"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: morv-words build TABLE WORDFILE | list WORDFILE | check WORDFILE\n";
+  return 2;
+}
+
+bool read_bytes(const std::string& name, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+int build(const std::string& table_name, const std::string& out_name) {
+  std::ifstream table(table_name);
+  if (!table) {
+    std::cerr << table_name << ": cannot open\n";
+    return 1;
+  }
+  std::vector<game::RecordBytes> records;
+  int errors = 0, number = 0;
+  for (std::string line; std::getline(table, line);) {
+    ++number;
+    tools::TableLine parsed = tools::parse_table_line(line);
+    if (!parsed.record) {
+      std::cerr << table_name << ":" << number << ": " << parsed.problem << "\n";
+      ++errors;
+      continue;
+    }
+    records.push_back(parsed.record->encode());
+  }
+  if (records.size() > static_cast<std::size_t>(game::MAX_RECORDS)) {
+    std::cerr << table_name << ": " << records.size() << " records; the game plays at most "
+              << game::MAX_RECORDS << "\n";
+    ++errors;
+  }
+  if (errors) return 1;
+  std::ofstream out(out_name, std::ios::binary);
+  for (const game::RecordBytes& r : records)
+    out.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
+  out.close();
+  if (!out) {
+    std::cerr << out_name << ": cannot write\n";
+    return 1;
+  }
+  return 0;
+}
+
+int list(const std::vector<std::uint8_t>& file) {
+  for (std::size_t at = 0; at + game::RECORD_SIZE <= file.size(); at += game::RECORD_SIZE) {
+    game::RecordBytes bytes;
+    std::copy_n(file.begin() + static_cast<long>(at), bytes.size(), bytes.begin());
+    std::cout << tools::format_table_line(game::DEFINITION::decode(bytes)) << "\n";
+  }
+  return 0;
+}
+
+int check(const std::string& name, const std::vector<std::uint8_t>& file) {
+  std::vector<std::string> problems = tools::check_word_file(file);
+  for (const std::string& p : problems) std::cout << name << ": " << p << "\n";
+  return problems.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 3 && args[0] == "build") return build(args[1], args[2]);
+  if (args.size() != 2 || (args[0] != "list" && args[0] != "check")) return usage();
+  std::vector<std::uint8_t> file;
+  if (!read_bytes(args[1], file)) {
+    std::cerr << args[1] << ": cannot read\n";
+    return 1;
+  }
+  return args[0] == "list" ? list(file) : check(args[1], file);
+}

@@ -1,0 +1,37 @@
+// The checks of morv-words check.
+#include "tools/word_check.h"
+
+#include <algorithm>
+
+#include "game/definition.h"
+
+namespace tools {
+
+std::vector<std::string> check_word_file(const std::vector<std::uint8_t>& file) {
+  std::vector<std::string> problems;
+  std::size_t records = file.size() / game::RECORD_SIZE;
+  if (file.size() % game::RECORD_SIZE != 0)
+    problems.push_back("file: " + std::to_string(file.size()) +
+                       " bytes is not a whole number of records; the last " +
+                       std::to_string(file.size() % game::RECORD_SIZE) + " bytes are never read");
+  if (records > static_cast<std::size_t>(game::MAX_RECORDS))
+    problems.push_back("file: " + std::to_string(records) + " records; only the first " +
+                       std::to_string(game::MAX_RECORDS) + " are played");
+  for (std::size_t k = 0; k < records; ++k) {
+    game::RecordBytes bytes;
+    std::copy_n(file.begin() + static_cast<long>(k * game::RECORD_SIZE), bytes.size(),
+                bytes.begin());
+    std::string at = "record " + std::to_string(k) + ": ";
+    for (const game::StringField& f : game::STRING_FIELDS)
+      if (bytes[f.offset] > f.max)
+        problems.push_back(at + f.name + " length " + std::to_string(bytes[f.offset]) +
+                           " is past its " + std::to_string(f.max) + " characters");
+    game::DEFINITION record = game::DEFINITION::decode(bytes);
+    if (record.SPEECH != "noun" && record.SPEECH != "verb")
+      problems.push_back(at + "part of speech \"" + std::string(record.SPEECH) +
+                         "\" is neither noun nor verb");
+  }
+  return problems;
+}
+
+}  // namespace tools

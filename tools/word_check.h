@@ -1,0 +1,15 @@
+// Checking a word file for records that the game would misread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// Every problem of the file whose bytes are `file`: by record number, a length byte past its
+// field and a part of speech other than "noun" or "verb"; for the file, a size that is not a
+// whole number of records and more records than the usage marks can hold.
+std::vector<std::string> check_word_file(const std::vector<std::uint8_t>& file);
+
+}  // namespace tools

@@ -1,0 +1,53 @@
+// Table lines to records and back.
+#include "tools/word_table.h"
+
+#include <vector>
+
+#include "platform/cp437.h"
+
+namespace tools {
+namespace {
+
+std::vector<std::string_view> split_tabs(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t start = 0;;) {
+    std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab - start));
+    if (tab == std::string_view::npos) return fields;
+    start = tab + 1;
+  }
+}
+
+}  // namespace
+
+TableLine parse_table_line(std::string_view line) {
+  std::vector<std::string_view> fields = split_tabs(line);
+  if (fields.size() != 4) return {std::nullopt, "expected 4 fields separated by TABs"};
+  const char* names[3] = {"word", "part of speech", "definition"};
+  const std::size_t maxima[3] = {20, 4, 80};
+  std::string texts[3];
+  for (int i = 0; i < 3; ++i) {
+    std::optional<std::string> text = platform::utf8_to_cp437(fields[i]);
+    if (!text)
+      return {std::nullopt, std::string(names[i]) + " has a character outside code page 437"};
+    if (text->empty()) return {std::nullopt, std::string(names[i]) + " is empty"};
+    if (text->size() > maxima[i])
+      return {std::nullopt, std::string(names[i]) + " is longer than " + std::to_string(maxima[i]) +
+                                " characters"};
+    texts[i] = *text;
+  }
+  if (fields[3] != "" && fields[3] != "B") return {std::nullopt, "the mark must be B or nothing"};
+  game::DEFINITION record;
+  record.WORD = texts[0];
+  record.SPEECH = texts[1];
+  record.DEF = texts[2];
+  record.BOGUS = fields[3] == "B" ? 'B' : ' ';
+  return {record, ""};
+}
+
+std::string format_table_line(const game::DEFINITION& record) {
+  return platform::cp437_to_utf8(record.WORD) + "\t" + platform::cp437_to_utf8(record.SPEECH) +
+         "\t" + platform::cp437_to_utf8(record.DEF) + "\t" + (record.BOGUS == 'B' ? "B" : "");
+}
+
+}  // namespace tools

@@ -1,0 +1,104 @@
+// The word file tool's pieces: table lines, the build and list round trip, and the check.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/word_check.h"
+#include "tools/word_table.h"
+
+namespace tools {
+namespace {
+
+TEST(WordTableTest, LinesBecomeRecords) {
+  TableLine ok = parse_table_line("café\tnoun\ta small place\tB");
+  ASSERT_TRUE(ok.record);
+  EXPECT_EQ(ok.record->WORD, "caf\x82");
+  EXPECT_EQ(ok.record->BOGUS, 'B');
+  EXPECT_EQ(format_table_line(*ok.record), "café\tnoun\ta small place\tB");
+  EXPECT_EQ(parse_table_line("word\tverb\tto do\t").record->BOGUS, ' ');
+}
+
+TEST(WordTableTest, BadLinesSayWhy) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"word\tnoun\tdefinition", "expected 4 fields separated by TABs"},
+      {"word\tnoun\tdef\tB\textra", "expected 4 fields separated by TABs"},
+      {"\tnoun\tdef\t", "word is empty"},
+      {"abcdefghijklmnopqrstu\tnoun\tdef\t", "word is longer than 20 characters"},
+      {"word\tnouns\tdef\t", "part of speech is longer than 4 characters"},
+      {"word\tnoun\tdef\tX", "the mark must be B or nothing"},
+      {"w€rd\tnoun\tdef\t", "word has a character outside code page 437"},
+  };
+  for (auto [line, problem] : cases) {
+    TableLine parsed = parse_table_line(line);
+    EXPECT_FALSE(parsed.record) << line;
+    EXPECT_EQ(parsed.problem, problem) << line;
+  }
+}
+
+std::vector<std::uint8_t> records(std::initializer_list<game::RecordBytes> list) {
+  std::vector<std::uint8_t> file;
+  for (const auto& r : list) file.insert(file.end(), r.begin(), r.end());
+  return file;
+}
+
+game::RecordBytes record(const char* word, const char* speech) {
+  game::DEFINITION d;
+  d.WORD = word;
+  d.SPEECH = speech;
+  d.DEF = "a meaning";
+  return d.encode();
+}
+
+TEST(WordCheckTest, ReportsWhatTheGameWouldMisread) {
+  game::RecordBytes damaged = record("word", "noun");
+  damaged[0] = 21;   // WORD length past its field
+  damaged[26] = 90;  // DEF length past its field
+  std::vector<std::uint8_t> file = records({record("fine", "verb"), damaged, record("odd", "adj")});
+  file.push_back(0);
+  EXPECT_EQ(check_word_file(file),
+            (std::vector<std::string>{
+                "file: 337 bytes is not a whole number of records; the last 1 bytes are never read",
+                "record 1: WORD length 21 is past its 20 characters",
+                "record 1: DEF length 90 is past its 80 characters",
+                "record 2: part of speech \"adj\" is neither noun nor verb"}));
+  EXPECT_TRUE(check_word_file(records({record("fine", "noun")})).empty());
+}
+
+TEST(WordCheckTest, MoreRecordsThanTheMarksHold) {
+  std::vector<std::uint8_t> file;
+  for (int i = 0; i < 4002; ++i) {
+    auto r = record("w", "noun");
+    file.insert(file.end(), r.begin(), r.end());
+  }
+  EXPECT_EQ(check_word_file(file),
+            std::vector<std::string>{"file: 4002 records; only the first 4001 are played"});
+}
+
+// The real tool, as the build runs it: build, list and check on a small table.
+TEST(MorvWordsTool, BuildListCheckRoundTrip) {
+  const std::string dir = ::testing::TempDir();
+  const std::string table = dir + "/fixture.tsv", file = dir + "/fixture.dat",
+                    listed = dir + "/listed.tsv";
+  const std::string text =
+      "abscond\tverb\tto leave in secret\t\nabscond\tverb\tto dig a hole\tB\n"
+      "ñandú\tnoun\ta large flightless bird\t\n";
+  std::ofstream(table) << text;
+  const std::string tool = MORV_WORDS;
+  ASSERT_EQ(std::system((tool + " build " + table + " " + file).c_str()), 0);
+  EXPECT_EQ(std::system((tool + " check " + file + " >/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system((tool + " list " + file + " > " + listed).c_str()), 0);
+  std::stringstream back;
+  back << std::ifstream(listed).rdbuf();
+  EXPECT_EQ(back.str(), text);
+  std::ofstream(file, std::ios::app) << "x";
+  EXPECT_NE(std::system((tool + " check " + file + " >/dev/null").c_str()), 0);
+  std::ofstream(table, std::ios::app) << "bad line\n";
+  EXPECT_NE(std::system((tool + " build " + table + " " + file + " 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace tools
