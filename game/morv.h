@@ -83,7 +83,7 @@ class Morv {
   // Reads record k of the word file into DEFREC.
   void read_record(Integer k);
 
- private:
+  // The stages of a turn and their parts.
   // Word selection.
   bool choose_word();  // false when the word file has no word left to offer
   bool draw_candidates();
@@ -101,9 +101,8 @@ class Morv {
   void take_vote(Integer J);
   void show_results();
   bool votes(Integer J) const { return NP == 1 || J != PL; }
-  // Score table.
-  void write_score_rows();
 
+ private:
   std::vector<Integer> offered_;  // candidates this round has shown, for a file running short
 };
 

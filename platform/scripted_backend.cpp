@@ -13,6 +13,7 @@ bool ScriptedBackend::present(const CellMemory&, const Cursor&) {
 }
 
 std::optional<Key> ScriptedBackend::next_key() {
+  if (keys_.empty() && player_ && !closed_) player_();
   if (keys_.empty()) {
     if (closed_) return std::nullopt;
     throw ScriptExhausted{};

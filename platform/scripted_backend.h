@@ -1,10 +1,13 @@
 // The back end for tests: the keyboard is a queue that the test fills, the screen is the cell
-// memory itself, beeps are counted and the clock stands still. Ending the program throws
-// Terminated, so a test can look at the status and the text; a wait with no key left throws
-// ScriptExhausted, so a test that forgot a key fails instead of hanging.
+// memory itself, beeps are counted and the clock stands still. A test may also seat a player:
+// called whenever the program waits with no key queued, it looks at the screen and queues the
+// next keys. Ending the program throws Terminated, so a test can look at the status and the
+// text; a wait with no key left throws ScriptExhausted, so a test that forgot a key fails
+// instead of hanging.
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +32,7 @@ class ScriptedBackend : public Backend {
   // After the queued keys, the keyboard is gone.
   void close_input() { closed_ = true; }
   void set_clock(TimeOfDay time) { clock_ = time; }
+  void seat_player(std::function<void()> player) { player_ = std::move(player); }
 
   int beeps() const { return beeps_; }
   std::size_t keys_left() const { return keys_.size(); }
@@ -46,6 +50,7 @@ class ScriptedBackend : public Backend {
   bool colour_;
   std::deque<Key> keys_;
   bool closed_ = false;
+  std::function<void()> player_;
   int beeps_ = 0;
   int presents_ = 0;
   TimeOfDay clock_{12, 0, 0, 0};

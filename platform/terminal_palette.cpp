@@ -19,6 +19,7 @@ ColourDepth chosen_depth() {
   const char* no_color = std::getenv("NO_COLOR");
   if ((no_color != nullptr && *no_color != '\0') || !has_colors() || start_color() == ERR)
     return ColourDepth::monochrome;
+  use_default_colors();
   if (COLORS >= 256) return ColourDepth::xterm256;
   if (COLORS >= 16) return ColourDepth::ansi16;
   if (COLORS >= 8) return ColourDepth::ansi8;

@@ -1,0 +1,126 @@
+// Whole games played headless: a seated party answers every dialog from what the screen shows,
+// with the random numbers seeded from a clock that stands still.
+#include <gtest/gtest.h>
+
+#include "game/morv.h"
+#include "game/party_test_support.h"
+#include "platform/machine.h"
+#include "platform/screen_text.h"
+
+namespace game {
+namespace {
+
+using platform::screen_lines;
+
+class WholeGameTest : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend keys;
+  std::vector<DEFINITION> words = numbered_words(30, 30);
+  Morv game;
+
+  int play() {
+    start_services(keys);
+    return game.run();
+  }
+  // The game up to the end of one round and its score table.
+  void play_one_round() {
+    start_services(keys);
+    game.SHOWTITLE();
+    game.OPENFILES();
+    game.INITGAME();
+    game.PLAYAROUND();
+    game.SHOWSCORE();
+  }
+  std::vector<int> scores(int player) {
+    return {game.SCORE[player][1], game.SCORE[player][2], game.SCORE[player][3]};
+  }
+  static bool has(const std::string& picture, const std::string& text) {
+    return picture.find(text) != std::string::npos;
+  }
+};
+
+TEST_F(WholeGameTest, OnePlayerQuizToTheWinner) {
+  GameFolder folder(words);
+  Party party(keys, {"solo"}, "5", words);
+  std::vector<int> items;
+  party.vote = [&](const Ballot& b) {
+    items.push_back(static_cast<int>(b.items.size()));
+    return b.real;
+  };
+  EXPECT_EQ(play(), 0);
+  EXPECT_EQ(party.turns(), 5);
+  EXPECT_EQ(items, std::vector<int>(5, 5));  // the real definition and four decoys
+  EXPECT_EQ(scores(1), (std::vector<int>{5, 0, 0}));
+  EXPECT_TRUE(has(party.score_tables.back(), "Solo wins!"));
+  EXPECT_TRUE(has(party.results[0], "Solo guessed correctly"));
+  // The end: the screen cleared.
+  for (const std::string& line : screen_lines(platform::machine().screen())) EXPECT_EQ(line, "");
+}
+
+TEST_F(WholeGameTest, OnePlayerMissScoresNothing) {
+  GameFolder folder(words);
+  Party party(keys, {"solo"}, "5", words);
+  party.vote = [](const Ballot& b) { return b.real == 1 ? 2 : 1; };
+  play_one_round();
+  EXPECT_EQ(scores(1), (std::vector<int>{0, 0, 0}));
+  EXPECT_FALSE(game.ENDGAME);
+}
+
+TEST_F(WholeGameTest, TwoPlayersOnlyTheOtherVotesAndTheChooserScoresOnAMiss) {
+  GameFolder folder(words);
+  Party party(keys, {"alice", "bob"}, "5", words);
+  std::vector<int> voters;
+  party.vote = [&](const Ballot& b) {
+    voters.push_back(b.voter);
+    EXPECT_EQ(b.items.size(), 6u);  // six rows: slots 1..6 (the seventh lies below them)
+    return b.real == 1 ? 2 : 1;     // always a decoy
+  };
+  EXPECT_EQ(play(), 0);
+  EXPECT_EQ(voters, (std::vector<int>{2, 1, 2, 1, 2, 1, 2, 1, 2, 1}));
+  EXPECT_EQ(scores(1), (std::vector<int>{0, 0, 5}));
+  EXPECT_EQ(scores(2), (std::vector<int>{0, 0, 5}));
+  // A tie at the top goes to the higher player number.
+  EXPECT_TRUE(has(party.score_tables.back(), "Bob wins!"));
+  EXPECT_EQ(game.NITEMS, 7);
+}
+
+TEST_F(WholeGameTest, FourPlayersInventRefuseAndFool) {
+  GameFolder folder(words);
+  Party party(keys, {"ann", "ben", "cat", "dan"}, "30", words);
+  // Each voter first tries their own definition (refused), then picks Ann's; Ann takes the real one.
+  std::vector<std::pair<int, int>> attempts;  // voter, attempt
+  party.vote = [&](const Ballot& b) {
+    attempts.emplace_back(b.voter, b.attempt);
+    EXPECT_EQ(b.items.size(), 7u);
+    for (const auto& [row, owner] : b.invented_by)
+      if (owner == b.voter && b.attempt == 1) return row;
+    if (b.voter == 1) return b.real;
+    for (const auto& [row, owner] : b.invented_by)
+      if (owner == 1) return row;
+    return b.real;
+  };
+  play_one_round();
+  // Ann chooses first: Ben, Cat and Dan vote, each refused once; then Ben chooses, and so on.
+  EXPECT_EQ(attempts.size(), 24u);
+  EXPECT_EQ(attempts[0], std::make_pair(2, 1));
+  EXPECT_EQ(attempts[1], std::make_pair(2, 2));
+  // Ann's turn: with no definition of Ann's to pick, the three voters take the real one.
+  // Other turns: Ann right (1 point), the two other voters fooled by Ann (2 points for her,
+  // 2 for the chooser).
+  EXPECT_EQ(scores(1), (std::vector<int>{3, 6, 0}));
+  for (int player = 2; player <= 4; ++player)
+    EXPECT_EQ(scores(player), (std::vector<int>{1, 0, 2})) << player;
+  const std::string& bens_turn = party.results[1];
+  EXPECT_TRUE(has(bens_turn, "Ann guessed correctly"));
+  EXPECT_TRUE(has(bens_turn, " was chosen by Cat, point scored by Ann"));
+  EXPECT_TRUE(has(bens_turn, " was chosen by Dan, point scored by Ann"));
+  // The score table, row by row.
+  const std::string& table = party.score_tables.back();
+  EXPECT_TRUE(has(table, "║Points awarded through round 1"));
+  EXPECT_TRUE(has(table, "║       Ann           3           6           0            9"));
+  EXPECT_TRUE(has(table, "║       Dan           1           0           2            3"));
+  EXPECT_FALSE(game.ENDGAME);
+}
+
+}  // namespace
+}  // namespace game
