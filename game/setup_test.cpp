@@ -1,0 +1,97 @@
+// The setup dialog: answers mapped into range, names, the windows, and the values it prepares.
+#include <gtest/gtest.h>
+
+#include "game/morv.h"
+#include "platform/machine.h"
+#include "platform/scripted_backend.h"
+#include "platform/screen_text.h"
+
+namespace game {
+namespace {
+
+class SetupTest : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend keys;
+  Morv game;
+  void setup(const std::string& typed, bool colour = true) {
+    keys = platform::ScriptedBackend(colour);
+    start_services(keys);
+    keys.type(typed);
+    game.INITGAME();
+  }
+};
+
+TEST_F(SetupTest, NumberOfPlayersIsTheFirstCharacterLimitedTo1To6) {
+  const std::pair<const char*, int> cases[] = {{"3", 3}, {"0", 1}, {"9", 6}, {"x", 1},
+                                               {"", 1},  {" 4", 1}, {"12", 1}, {"3 of us", 3}};
+  for (auto [answer, players] : cases) {
+    std::string names;
+    for (int i = 0; i < players; ++i) names += "n\n";
+    setup(std::string(answer) + "\n" + names + "5\n");
+    EXPECT_EQ(game.NP, players) << answer;
+    EXPECT_EQ(game.NRESP, std::min(players + 4, 7)) << answer;
+  }
+}
+
+TEST_F(SetupTest, TargetIsALineAnswerLimitedTo5To30) {
+  const std::pair<std::string, int> cases[] = {{"12", 12},   {"", 5},     {"3", 5},   {"100", 30},
+                                               {" 20", 20},  {"20 ", 5},  {"12ab", 5}, {"-7", 5},
+                                               {"$1E", 30},  {"70000", 30},
+                                               {std::string(300, ' ') + "9", 5}};
+  for (const auto& [answer, target] : cases) {
+    setup("1\nsolo\n" + answer + "\n");
+    EXPECT_EQ(game.NWIN, target) << answer;
+  }
+}
+
+TEST_F(SetupTest, NamesKeepTenCharactersAndAreCapitalized) {
+  setup("4\nalice\nbob smith jr\n\n2pac\n10\n");
+  EXPECT_EQ(game.NAM[1], "Alice");
+  EXPECT_EQ(game.NAM[2], "Bob smith ");
+  EXPECT_EQ(game.NAM[3], "");
+  EXPECT_EQ(game.NAM[4], "2pac");
+  EXPECT_FALSE(game.ENDGAME);
+  for (int p = 1; p <= 4; ++p)
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(game.SCORE[p][c], 0);
+}
+
+TEST_F(SetupTest, ColourSchemesAndMenuBorder) {
+  setup("1\nx\n5\n");
+  EXPECT_EQ((std::vector<int>{game.WFORE, game.WBACK, game.BARFORE, game.BARBACK, game.LFORE,
+                              game.PFORE, game.PBACK}),
+            (std::vector<int>{14, 1, 15, 4, 14, 7, 5}));
+  setup("1\nx\n5\n", false);
+  EXPECT_EQ((std::vector<int>{game.WFORE, game.WBACK, game.BARFORE, game.BARBACK, game.LFORE,
+                              game.PFORE, game.PBACK}),
+            (std::vector<int>{7, 0, 0, 7, 7, 7, 0}));
+  const screen::MENUDEFS& d = screen::MENUDEFAULTS;
+  EXPECT_EQ((std::vector<int>{d.DBORTYPE, d.DBORFORE, d.DBORBACK}), (std::vector<int>{0, 14, 1}));
+}
+
+TEST_F(SetupTest, WindowsAtTheirPlaces) {
+  keys = platform::ScriptedBackend();
+  start_services(keys);
+  std::vector<std::vector<std::string>> screens;  // at each question
+  const char* answers[] = {"6\n", "a\n", "b\n", "c\n", "d\n", "e\n", "f\n", "7\n"};
+  keys.seat_player([&] {
+    screens.push_back(platform::screen_lines(platform::machine().screen()));
+    keys.type(answers[screens.size() - 1]);
+  });
+  game.INITGAME();
+  const std::string indent(18, ' ');
+  auto inside = [&](std::string text) { return indent + "║" + text.append(41 - text.size(), ' ') + "║"; };
+  const std::vector<std::string>& number = screens.front();
+  EXPECT_EQ(number[8], indent + "╔═══════════════════════════════╗");
+  EXPECT_EQ(number[9], indent + "║Number of players? (1-6)       ║");
+  EXPECT_EQ(number[10], indent + "╚═══════════════════════════════╝");
+  const std::vector<std::string>& names = screens.back();  // six players: rows 10 to 16
+  EXPECT_EQ(names[8], indent + "╔══════════════Player Names ══════════════╗");
+  EXPECT_EQ(names[9], inside("Name for player 1: a"));  // the echo, as typed
+  EXPECT_EQ(names[14], inside("Name for player 6: f"));
+  EXPECT_EQ(names[15], inside("Score needed to win (min 5, max 30) "));
+  EXPECT_EQ(names[16], indent + "╚═════════════════════════════════════════╝");
+  EXPECT_EQ(game.NWIN, 7);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,138 @@
+// The title screen and the word file: the image copy, the version text, record reading, and the
+// stops for missing files and reads past the end.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game/morv.h"
+#include "game/party_test_support.h"
+#include "platform/machine.h"
+#include "platform/screen_text.h"
+
+namespace game {
+namespace {
+
+class WordFileTest : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend keys;
+  Morv game;
+  void SetUp() override { start_services(keys); }
+  // Plays `action` and gives the status it ended the program with, -1 when it did not.
+  template <class Action>
+  int status_of(Action action) {
+    try {
+      action();
+    } catch (const platform::Terminated& end) {
+      EXPECT_EQ(end.text.substr(0, 14), "Runtime error ");
+      return end.status;
+    }
+    return -1;
+  }
+  static void write_title(std::size_t bytes) {
+    std::ofstream title("morv.scr", std::ios::binary);
+    for (std::size_t i = 0; i < bytes; ++i) title.put(i % 2 ? '\x4E' : 'X');
+  }
+};
+
+TEST_F(WordFileTest, TitleImageFillsTheScreenAndTheVersionTextCoversIt) {
+  struct Case {
+    std::size_t bytes;
+    int last_changed_row;
+  };
+  for (Case c : {Case{4000, 25}, Case{320, 2}, Case{6000, 25}}) {
+    GameFolder folder({}, false);
+    write_title(c.bytes);
+    start_services(keys);
+    keys.press(platform::keys::F1);  // any key, an extended one too
+    game.SHOWTITLE();
+    const platform::CellMemory& screen = platform::machine().screen();
+    EXPECT_EQ(platform::row_text(screen, c.last_changed_row, 1, 3), "XXX") << c.bytes;
+    EXPECT_EQ(screen.attr(1, 1), 0x4E) << c.bytes;
+    if (c.last_changed_row < 25) {
+      EXPECT_EQ(platform::row_text(screen, c.last_changed_row + 1, 1, 3), "   ") << c.bytes;
+    }
+    EXPECT_EQ(platform::row_text(screen, 24, 49, 58), c.last_changed_row == 25 ? "XVer 1.32X" : " Ver 1.32 ")
+        << c.bytes;
+    EXPECT_EQ(screen.attr(50, 24), 0x07) << c.bytes;  // the console colour, not the image's
+    EXPECT_EQ(keys.keys_left(), 0u);
+  }
+}
+
+TEST_F(WordFileTest, MissingFilesStopWithError2) {
+  GameFolder no_title({}, false);
+  EXPECT_EQ(status_of([&] { game.SHOWTITLE(); }), 2);
+  EXPECT_EQ(platform::screen_lines(platform::machine().screen())[0], "");  // nothing was shown
+  std::remove("word1.dat");
+  EXPECT_EQ(status_of([&] { game.OPENFILES(); }), 2);
+}
+
+TEST_F(WordFileTest, MissingWordFileStopsAfterTheTitleAndItsKey) {
+  GameFolder folder({});
+  std::remove("word1.dat");
+  keys.press(platform::keys::ENTER);
+  EXPECT_EQ(status_of([&] { game.run(); }), 2);
+  EXPECT_EQ(keys.keys_left(), 0u);
+  EXPECT_EQ(platform::row_text(platform::machine().screen(), 24, 50, 57), "Ver 1.32");
+}
+
+TEST_F(WordFileTest, RecordsAreReadByNumber) {
+  GameFolder folder({word("first", "noun", "at byte 0"), word("second", "verb", "at byte 112")});
+  std::ofstream("word1.dat", std::ios::app) << "z";  // a partial record is never counted
+  game.OPENFILES();
+  EXPECT_EQ(game.LASTWORD, 2);
+  game.read_record(1);
+  EXPECT_EQ(game.DEFREC.WORD, "second");
+  game.read_record(0);
+  EXPECT_EQ(game.DEFREC.DEF, "at byte 0");
+  EXPECT_EQ(status_of([&] { game.read_record(2); }), 100);
+}
+
+TEST_F(WordFileTest, A113ByteFileHasOneRecord) {
+  GameFolder folder({word("only", "noun", "one")});
+  std::ofstream("word1.dat", std::ios::app) << "z";
+  game.OPENFILES();
+  EXPECT_EQ(game.LASTWORD, 1);
+}
+
+TEST_F(WordFileTest, AWordFileLongerThanTheMarksPlaysItsFirst4001Records) {
+  GameFolder folder(std::vector<DEFINITION>(4005, word("w", "noun", "d")));
+  game.FLAGW.fill(7);
+  game.OPENFILES();
+  EXPECT_EQ(game.LASTWORD, 4001);
+  EXPECT_EQ(game.FLAGW[0], 0);
+  EXPECT_EQ(game.FLAGW[4000], 0);
+}
+
+TEST_F(WordFileTest, AnEmptyWordFileStopsWithError100AtTheFirstDraw) {
+  GameFolder folder({});
+  Party party(keys, {"ann", "bob"}, "5", {});
+  EXPECT_EQ(status_of([&] { game.run(); }), 100);
+}
+
+TEST(DefinitionRecord, LengthBytesPastTheFieldReadAsTheFullField) {
+  DEFINITION d = word("abc", "noun", "meaning");
+  RecordBytes bytes = d.encode();
+  bytes[0] = 200;  // WORD claims 200 characters
+  bytes[21] = 9;   // SPEECH claims 9
+  DEFINITION read = DEFINITION::decode(bytes);
+  EXPECT_EQ(read.WORD.size(), 20u);
+  EXPECT_EQ(read.WORD.str().substr(0, 3), "abc");
+  EXPECT_EQ(read.SPEECH.str(), std::string("noun", 4));
+  EXPECT_EQ(read.DEF, "meaning");
+}
+
+TEST(DefinitionRecord, LayoutOfTheFields) {
+  DEFINITION d = word("xx", "verb", "def", 'B');
+  RecordBytes bytes = d.encode();
+  EXPECT_EQ(bytes[0], 2);
+  EXPECT_EQ(bytes[1], 'x');
+  EXPECT_EQ(bytes[21], 4);
+  EXPECT_EQ(bytes[22], 'v');
+  EXPECT_EQ(bytes[26], 3);
+  EXPECT_EQ(bytes[27], 'd');
+  EXPECT_EQ(bytes[107], 'B');
+  EXPECT_EQ(DEFINITION::decode(bytes).BOGUS, 'B');
+}
+
+}  // namespace
+}  // namespace game
