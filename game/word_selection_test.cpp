@@ -1,0 +1,233 @@
+// Word selection: the candidates and their marks, the word menu, the new-word dialog, and a word
+// file that runs short.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "game/morv.h"
+#include "game/party_test_support.h"
+#include "platform/machine.h"
+#include "platform/screen_text.h"
+
+namespace game {
+namespace {
+
+namespace k = platform::keys;
+
+class WordSelectionTest : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend keys;
+  Morv game;
+  std::optional<GameFolder> folder;
+  std::vector<std::set<std::string>> menus;  // the candidates of the word menu at each showing
+
+  // A game of `players` on `words`, set up and in round 1.
+  void begin(int players, const std::vector<DEFINITION>& words) {
+    folder.emplace(words);
+    start_services(keys);
+    game.OPENFILES();
+    std::string answers = std::to_string(players) + "\n";
+    for (int p = 1; p <= players; ++p) answers += "p" + std::to_string(p) + "\n";
+    keys.type(answers + "5\n");
+    game.INITGAME();
+    game.ROUND = 1;
+    game.PL = 1;
+  }
+  // Answers each showing of the word menu with the next of `picks` (a key sequence).
+  void pick(std::vector<std::vector<platform::Key>> picks) {
+    keys.seat_player([this, picks, n = std::size_t{0}]() mutable {
+      std::set<std::string> shown;
+      for (int r = 10; r <= 12; ++r) {
+        std::string item = platform::row_text(platform::machine().screen(), r, 25, 50);
+        item.erase(item.find_last_not_of(' ') + 1);
+        if (!item.empty()) shown.insert(item);
+      }
+      menus.push_back(shown);
+      for (platform::Key key : picks.at(n++)) keys.press(key);
+    });
+  }
+  int marked(int mark) const {
+    return static_cast<int>(std::count(game.FLAGW.begin(), game.FLAGW.begin() + game.LASTWORD, mark));
+  }
+};
+
+TEST_F(WordSelectionTest, OnePlayerTakesTheFirstOfThreeCandidatesWithoutAMenu) {
+  begin(1, numbered_words(10, 10));
+  keys.seat_player([] { ADD_FAILURE() << "a single player's word selection waited"; });
+  EXPECT_TRUE(game.choose_word());
+  EXPECT_EQ(marked(1), 2);
+  EXPECT_EQ(marked(100), 1);
+  EXPECT_EQ(game.FLAGW[game.CHOICE[1]], 100);
+  EXPECT_EQ(game.W, game.MENUITM[1]);
+  EXPECT_EQ(game.TRUEDEF, "meaning of " + game.W.str());
+  EXPECT_EQ(game.PART.str(), game.W.str().substr(0, 4));
+}
+
+TEST_F(WordSelectionTest, TheTurnWindowAndTheWordMenu) {
+  begin(2, numbered_words(10, 10));
+  std::optional<platform::CellMemory> shown;
+  keys.seat_player([&] {
+    shown = platform::machine().screen();
+    keys.press(k::ENTER);
+  });
+  game.choose_word();
+  ASSERT_TRUE(shown);
+  auto text = [&](int row, int from, int to) { return platform::row_text(*shown, row, from, to); };
+  std::string top = "╔";
+  for (int i = 0; i < 56; ++i) top += "═";
+  EXPECT_EQ(text(2, 4, 61), top + "╗");
+  EXPECT_EQ(text(3, 4, 26), "║Round 1, player 1: P1 ");
+  EXPECT_EQ(text(5, 4, 21), "║Choose a word... ");
+  EXPECT_EQ(shown->attr(5, 3), platform::attribute(game.BARBACK, game.PFORE));
+  EXPECT_EQ(shown->attr(4, 3), platform::attribute(game.PBACK, game.PFORE));
+  EXPECT_EQ(text(9, 24, 51), "┌──────Word selection──────┐");
+  EXPECT_EQ(text(13, 24, 51), "│Enter a word of your own. │");
+  EXPECT_EQ(text(14, 24, 51), "│Select more words.        │");
+  EXPECT_EQ(text(15, 24, 51), "└──────────────────────────┘");
+  EXPECT_EQ(shown->attr(25, 10), platform::attribute(15, 4));  // the bar on the first candidate
+  // After the choice no window is left and the screen is cleared.
+  for (const std::string& line : platform::screen_lines(platform::machine().screen()))
+    EXPECT_EQ(line, "");
+}
+
+TEST_F(WordSelectionTest, SelectMoreWordsOffersThreeNewOnes) {
+  begin(2, numbered_words(10, 10));
+  pick({{k::END, k::ENTER}, {k::DOWN, k::ENTER}});
+  game.choose_word();
+  ASSERT_EQ(menus.size(), 2u);
+  std::set<std::string> all(menus[0]);
+  all.insert(menus[1].begin(), menus[1].end());
+  EXPECT_EQ(all.size(), 6u);
+  EXPECT_TRUE(menus[1].count(game.W.str()));
+  EXPECT_EQ(marked(1), 5);
+  EXPECT_EQ(marked(100), 1);
+}
+
+TEST_F(WordSelectionTest, EscTakesTheFirstCandidate) {
+  begin(3, numbered_words(10, 10));
+  pick({{k::DOWN, k::ESC}});
+  game.choose_word();
+  EXPECT_EQ(game.W, game.MENUITM[1]);
+}
+
+TEST_F(WordSelectionTest, DeletedFalseAndFirstRecordsAreNeverOffered) {
+  std::vector<DEFINITION> words = {word("first", "noun", "record 0")};
+  for (int i = 0; i < 6; ++i) {
+    words.push_back(word("XXXX", "noun", "deleted"));
+    words.push_back(word("fake", "noun", "false", 'B'));
+    words.push_back(word(("ok" + std::to_string(i)).c_str(), "noun", "fine"));
+  }
+  begin(1, words);
+  for (game.ROUND = 1; game.ROUND <= 40; ++game.ROUND) {
+    ASSERT_TRUE(game.draw_candidates());
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(game.MENUITM[i].str().substr(0, 2), "ok");
+  }
+}
+
+TEST_F(WordSelectionTest, ThePlayedWordDoesNotComeBackButTheOthersDo) {
+  begin(1, numbered_words(3, 2));  // five playable records
+  game.choose_word();
+  const Integer played = game.CHOICE[1];
+  std::set<Integer> offered;
+  for (game.ROUND = 2; game.ROUND <= 30; ++game.ROUND) {
+    ASSERT_TRUE(game.draw_candidates());
+    offered.insert(game.CHOICE.begin() + 1, game.CHOICE.end());
+  }
+  EXPECT_EQ(offered.size(), 4u);
+  EXPECT_FALSE(offered.count(played));
+}
+
+// Answers the word menu with "Enter a word of your own." and the dialog with `answers`.
+void type_own_word(platform::ScriptedBackend& keys, std::vector<std::string> answers,
+                   std::optional<platform::CellMemory>* at_definition = nullptr) {
+  keys.seat_player([&keys, answers, at_definition, n = std::size_t{0}]() mutable {
+    if (!platform::machine().cursor().visible()) {
+      for (int i = 0; i < 3; ++i) keys.press(k::DOWN);
+      keys.press(k::ENTER);
+      return;
+    }
+    if (n + 1 == answers.size() && at_definition) *at_definition = platform::machine().screen();
+    keys.type(answers.at(n++) + "\n");
+  });
+}
+
+TEST_F(WordSelectionTest, NewWordDialog) {
+  begin(2, numbered_words(10, 10));
+  std::optional<platform::CellMemory> at_definition;
+  type_own_word(keys, {"abcdefghijklmnopqrstuvwxyz", "adj", "", "Verb", std::string(90, 'd')},
+                &at_definition);
+  const auto marks_before = game.FLAGW;
+  game.choose_word();
+  EXPECT_EQ(game.W, "abcdefghijklmnopqrst");
+  EXPECT_EQ(game.PART, "verb");
+  EXPECT_EQ(game.TRUEDEF.str(), std::string(80, 'd'));
+  // Only the candidates' marks changed; the typed word marks nothing.
+  int changed = 0;
+  for (int r = 0; r < game.LASTWORD; ++r) changed += game.FLAGW[r] != marks_before[r];
+  EXPECT_EQ(changed, 3);
+  EXPECT_EQ(marked(100), 0);
+  // Each answer ended on the last row and scrolled the text, and so did the definition prompt.
+  ASSERT_TRUE(at_definition);
+  EXPECT_EQ(platform::row_text(*at_definition, 9, 9, 71),
+            "╔══════════════════════Define new word ═══════════════════════╗");
+  const std::vector<std::string> interior = {" New word?abcdefghijklmnopqrstuvwxyz",
+                                             " N/oun or V/erb? adj",
+                                             " N/oun or V/erb?",
+                                             " N/oun or V/erb? Verb",
+                                             "Definition? (up to 70 characters)",
+                                             ""};
+  for (int r = 0; r < 6; ++r) {
+    std::string shown = platform::row_text(*at_definition, 10 + r, 10, 70);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, interior[r]) << "row " << r + 1;
+  }
+}
+
+TEST_F(WordSelectionTest, AStoredDefinitionOf75CharactersIsKeptWhole) {
+  begin(2, numbered_words(10, 10));
+  type_own_word(keys, {"mine", "n", std::string(75, 'e')});
+  game.choose_word();
+  EXPECT_EQ(game.PART, "noun");
+  EXPECT_EQ(game.TRUEDEF.size(), 75u);
+}
+
+// A file running short: the pass offers what is left, and a file with nothing left ends the game
+// cleanly instead of drawing for ever.
+TEST_F(WordSelectionTest, AFileWithTwoPlayableWordsOffersThoseTwo) {
+  begin(1, numbered_words(1, 1));
+  ASSERT_TRUE(game.choose_word());
+  EXPECT_EQ(game.MENUITM[3], "");
+  EXPECT_EQ(game.CHOICE[3], 0);
+  std::set<std::string> offered = {game.MENUITM[1].str(), game.MENUITM[2].str()};
+  EXPECT_EQ(offered, (std::set<std::string>{"noun1", "verb1"}));
+}
+
+TEST_F(WordSelectionTest, ManyRequestsForMoreWordsInASmallFileOfferTheRoundsWordsAgain) {
+  begin(2, numbered_words(2, 2));
+  std::vector<std::vector<platform::Key>> picks(6, {k::END, k::ENTER});
+  picks.push_back({k::ENTER});
+  pick(picks);
+  ASSERT_TRUE(game.choose_word());
+  EXPECT_EQ(menus.size(), 7u);
+  for (const auto& shown : menus) EXPECT_FALSE(shown.empty());
+  EXPECT_EQ(marked(100), 1);
+}
+
+TEST_F(WordSelectionTest, AFileWhoseOnlyPlayableRecordIsTheFirstEndsTheGameCleanly) {
+  std::vector<DEFINITION> words = {word("first", "noun", "record 0"), word("XXXX", "noun", "gone"),
+                                   word("fake", "verb", "false", 'B')};
+  GameFolder here(words);
+  Party party(keys, {"ann", "bob"}, "5", words);
+  bool told = false;
+  party.observe = [&](Dialog d) { told = told || d == Dialog::NO_WORDS; };
+  start_services(keys);
+  EXPECT_EQ(game.run(), 0);
+  EXPECT_TRUE(told);
+  EXPECT_EQ(party.score_tables.size(), 1u);
+  EXPECT_TRUE(game.ENDGAME);
+}
+
+}  // namespace
+}  // namespace game
