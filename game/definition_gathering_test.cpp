@@ -1,0 +1,194 @@
+// Definition gathering: free slots, the real definition, invented ones, decoys and the counts.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "game/morv.h"
+#include "game/party_test_support.h"
+#include "platform/machine.h"
+#include "platform/screen_text.h"
+
+namespace game {
+namespace {
+
+class GatheringTest : public ::testing::Test {
+ protected:
+  platform::ScriptedBackend keys;
+  Morv game;
+  std::optional<GameFolder> folder;
+
+  // A game of `players` on `words`, in round 1, at the start of player 1's turn on `w`.
+  void begin(int players, const std::vector<DEFINITION>& words, const char* w = "noun1",
+             const char* part = "noun") {
+    folder.emplace(words);
+    start_services(keys);
+    game.OPENFILES();
+    std::string answers = std::to_string(players) + "\n";
+    for (int p = 1; p <= players; ++p) answers += "p" + std::to_string(p) + "\n";
+    keys.type(answers + "5\n");
+    game.INITGAME();
+    game.ROUND = 1;
+    game.PL = 1;
+    for (int s = 1; s <= MAX_SLOTS; ++s) {
+      game.DEFS[s] = " ";
+      game.WHOSE[s] = 0;
+    }
+    game.W = w;
+    game.PART = part;
+    game.TRUEDEF = std::string("meaning of ") + w;
+    game.DEFREC = word(w, part, game.TRUEDEF.str().c_str());
+  }
+  int filled() const {
+    int n = 0;
+    for (int s = 1; s <= game.NRESP; ++s) n += game.DEFS[s] != " ";
+    return n;
+  }
+};
+
+TEST_F(GatheringTest, FindTakesTheNextFreeSlotWrapping) {
+  begin(3, numbered_words(3, 3));
+  game.N = 2;
+  game.DEFS[2] = "real";
+  for (int s : {3, 4, 5, 6}) game.DEFS[s] = "taken";
+  game.DEFS[7] = " ";
+  game.WHOSE[7] = 3;  // a definition typed as one blank still belongs to its player
+  for (int i = 0; i < 20; ++i) {
+    Integer m;
+    game.FIND(m);
+    EXPECT_EQ(m, 1);
+  }
+}
+
+TEST_F(GatheringTest, OnePlayerGetsTheFilesDefinitionAndFourDecoysWithoutAWindow) {
+  begin(1, numbered_words(10, 10));
+  keys.seat_player([] { ADD_FAILURE() << "a single player's gathering waited"; });
+  game.gather_definitions();
+  EXPECT_EQ(game.DEFS[game.N], "meaning of noun1");
+  EXPECT_EQ(game.WHOSE[game.N], 0);
+  EXPECT_EQ(filled(), 5);
+  EXPECT_EQ(game.NITEMS, 5);
+}
+
+TEST_F(GatheringTest, TheChoosersRewordingOrTheFilesDefinition) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"a thing one says", "a thing one says"},
+      {"", "meaning of noun1"},
+      {" ", "meaning of noun1"},
+      {"  two blanks", "  two blanks"},
+      {std::string(90, 'r'), std::string(80, 'r')},
+  };
+  for (const auto& [typed, stored] : cases) {
+    begin(2, numbered_words(10, 10));
+    keys.type(typed + "\n");
+    game.take_real_definition();
+    EXPECT_EQ(game.DEFS[game.N].str(), stored) << '"' << typed << '"';
+  }
+}
+
+TEST_F(GatheringTest, TheRephrasingWindow) {
+  begin(2, numbered_words(10, 10));
+  std::optional<platform::CellMemory> shown;
+  keys.seat_player([&] {
+    shown = platform::machine().screen();
+    keys.type("\n");
+  });
+  game.take_real_definition();
+  ASSERT_TRUE(shown);
+  auto text = [&](int row) {
+    std::string t = platform::row_text(*shown, row, 3, 77);
+    return t.erase(t.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(platform::row_text(*shown, 9, 18, 62), "═Rephrasing of definition by current player ═");
+  EXPECT_EQ(text(10), "║The word for this round is noun1" + std::string(41, ' ') + "║");
+  EXPECT_EQ(text(11), "║meaning of noun1" + std::string(57, ' ') + "║");
+  EXPECT_EQ(text(12), "║Enter your paraphrasing of this definition:" + std::string(30, ' ') + "║");
+  EXPECT_EQ(shown->attr(4, 11), platform::attribute(15, 1));   // the real definition stands out
+  EXPECT_EQ(shown->attr(4, 10), platform::attribute(14, 1));
+  EXPECT_EQ(shown->attr(19, 9), platform::attribute(15, 1));   // the title
+  EXPECT_EQ(platform::machine().console().colour(), 0x07);     // the window is gone
+}
+
+TEST_F(GatheringTest, TwoPlayersSeekFiveDecoysAndListSevenItems) {
+  begin(2, numbered_words(10, 10));
+  keys.type("\n");
+  game.gather_definitions();
+  EXPECT_EQ(filled(), 6);
+  EXPECT_EQ(game.NITEMS, 7);
+}
+
+TEST_F(GatheringTest, WithDecoysMissingTheMenuStillReachesTheRealSlot) {
+  // Only three other nouns left: two players find three of their five decoys.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    begin(2, numbered_words(4, 30));
+    game.FLAGW[0] = 1;    // drawn this round
+    game.FLAGW[1] = 100;  // noun1 is the word being played
+    for (int i = 0; i < attempt; ++i) (void)platform::machine().random(7);
+    keys.type("\n");
+    game.gather_definitions();
+    EXPECT_EQ(filled(), 4);
+    EXPECT_EQ(game.NITEMS, std::max<Integer>(5, game.N));
+  }
+}
+
+TEST_F(GatheringTest, DecoysShareThePartOfSpeechAndAreFreshThisRound) {
+  std::vector<DEFINITION> words = numbered_words(0, 40);
+  words.push_back(word("XXXX", "verb", "deleted verb"));
+  words.push_back(word("fake", "verb", "a false verb", 'B'));
+  words.push_back(word("used", "verb", "drawn this round"));
+  words.push_back(word("noun", "noun", "a noun"));
+  for (int round = 0; round < 30; ++round) {
+    begin(1, words, "verb1", "verb");
+    game.FLAGW[43] = 1;
+    for (int i = 0; i < round; ++i) (void)platform::machine().random(7);  // other walks
+    game.gather_definitions();
+    for (int s = 1; s <= game.NRESP; ++s) {
+      const std::string def = game.DEFS[s].str();
+      EXPECT_TRUE(def.rfind("meaning of verb", 0) == 0 || def == "a false verb") << def;
+    }
+  }
+}
+
+TEST_F(GatheringTest, SixPlayersInventFiveAndOneDecoyFillsTheSeventh) {
+  begin(6, numbered_words(10, 10));
+  std::vector<std::string> asked;
+  keys.seat_player([&] {
+    const int row = platform::machine().cursor().row;
+    if (row == 11) {  // the other players' window: the question above, the answer here
+      asked.push_back(platform::row_text(platform::machine().screen(), 10, 4, 76));
+      keys.type("by player " + std::to_string(asked.size() + 1) + "\n");
+    } else {
+      keys.type("\n");  // the rephrasing
+    }
+  });
+  game.gather_definitions();
+  EXPECT_EQ(filled(), 7);
+  EXPECT_EQ(game.NITEMS, 7);
+  ASSERT_EQ(asked.size(), 5u);
+  EXPECT_EQ(asked[0].substr(0, 43), "P2, enter your definition for: noun1 (noun)");
+  for (int s = 1; s <= 7; ++s) {
+    if (game.WHOSE[s]) {
+      EXPECT_EQ(game.DEFS[s], "by player " + std::to_string(game.WHOSE[s]));
+    }
+  }
+  int owned = 0;
+  for (int s = 1; s <= 7; ++s) owned += game.WHOSE[s] > 0;
+  EXPECT_EQ(owned, 5);
+}
+
+TEST_F(GatheringTest, AnEmptyOrBlankInventionKeepsItsSlot) {
+  begin(3, numbered_words(10, 10));
+  int answer = 0;
+  keys.seat_player([&] { keys.type(std::vector<std::string>{"\n", "\n", " \n"}.at(answer++)); });
+  game.gather_definitions();
+  int empty = 0, blank = 0;
+  for (int s = 1; s <= 7; ++s) {
+    if (game.WHOSE[s] == 2) empty += game.DEFS[s] == "";
+    if (game.WHOSE[s] == 3) blank += game.DEFS[s] == " ";
+  }
+  EXPECT_EQ(empty, 1);
+  EXPECT_EQ(blank, 1);  // not overwritten by a decoy
+  EXPECT_EQ(game.NITEMS, 7);
+}
+
+}  // namespace
+}  // namespace game
