@@ -98,6 +98,7 @@ class Morv {
   void find_decoys(Integer NFALSE);
   // Voting and scoring.
   void vote_and_score();
+  void prepare_voting_menu();
   void take_vote(Integer J);
   void show_results();
   bool votes(Integer J) const { return NP == 1 || J != PL; }

@@ -8,6 +8,14 @@
 namespace game {
 
 void Morv::vote_and_score() {
+  prepare_voting_menu();
+  for (Integer J = 1; J <= NP; ++J)
+    if (votes(J)) take_vote(J);
+  show_results();
+}
+
+// The menu's place, title and items, once per turn: item J is slot J.
+void Morv::prepare_voting_menu() {
   MR1 = 10;
   MC1 = 2;
   MR2 = static_cast<Integer>(MR1 + NRESP - 1);
@@ -17,9 +25,6 @@ void Morv::vote_and_score() {
     MENUITM[J] = DEFS[J];
     MENUITM[J].capitalize();
   }
-  for (Integer J = 1; J <= NP; ++J)
-    if (votes(J)) take_vote(J);
-  show_results();
 }
 
 // A vote is a slot of the menu that the voter does not own; any other answer, including none
