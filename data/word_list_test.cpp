@@ -64,9 +64,9 @@ TEST_F(WordListTest, EnoughWordsAndDecoysWithoutDuplicates) {
   EXPECT_GE(verbs * 4, static_cast<int>(real.size()));
   EXPECT_GE(decoys, 250);
   for (const Entry& e : entries) {
-    if (e.record.BOGUS == 'B')
-      EXPECT_EQ(speech_of[std::string(e.record.WORD)], std::string(e.record.SPEECH))
-          << "decoy without its real word of that part of speech on line " << e.line;
+    if (e.record.BOGUS != 'B') continue;
+    EXPECT_EQ(speech_of[std::string(e.record.WORD)], std::string(e.record.SPEECH))
+        << "decoy without its real word of that part of speech on line " << e.line;
   }
 }
 
@@ -89,10 +89,10 @@ TEST_F(WordListTest, RealWordsAreInWordNet) {
       lemmas[speech].insert(line.substr(0, line.find(' ')));
   }
   for (const Entry& e : entries) {
-    if (e.record.BOGUS != 'B')
-      EXPECT_TRUE(lemmas[std::string(e.record.SPEECH)].count(std::string(e.record.WORD)))
-          << e.record.WORD.str() << " (" << e.record.SPEECH.str() << ") is not in WordNet, line "
-          << e.line;
+    if (e.record.BOGUS == 'B') continue;
+    EXPECT_TRUE(lemmas[std::string(e.record.SPEECH)].count(std::string(e.record.WORD)))
+        << e.record.WORD.str() << " (" << e.record.SPEECH.str() << ") is not in WordNet, line "
+        << e.line;
   }
 }
 

@@ -28,7 +28,8 @@ std::optional<int> first_number(const std::string& params) {
     if (c == ';') {
       seen_separator = true;
     } else if (is_digit(static_cast<std::uint8_t>(c))) {
-      if (!seen_separator) number = number * 10 + (c - '0');
+      // Past four digits the number names no key; it stops growing so that it cannot overflow.
+      if (!seen_separator && number < 10000) number = number * 10 + (c - '0');
     } else {
       return std::nullopt;
     }

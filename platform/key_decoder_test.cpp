@@ -97,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"unknown_final_dropped", {"\x1b[1;5Yx"}, {plain('x')}},
         Case{"device_report_dropped", {"\x1b[?1;2cx"}, {plain('x')}},
         Case{"mouse_report_dropped", {"\x1b[<0;12;5Mx"}, {plain('x')}},
+        Case{"huge_number_dropped", {"\x1b[99999999999~x"}, {plain('x')}},
         Case{"overlong_parameters_dropped", {"\x1b[1111111111111111111111111111~x"}, {plain('x')}},
         Case{"sequence_broken_by_escape", {"\x1b[1\x1b[B"}, {keys::DOWN}}),
     case_name);

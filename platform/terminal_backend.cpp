@@ -263,6 +263,7 @@ TerminalBackend::TerminalBackend() {
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   esc_delay_ms_ = esc_delay_from_environment();
 
+  palette_ = std::make_unique<TerminalPalette>();  // made first: nothing throws once curses runs
   GiveBack& g = give_back_state;
   g = GiveBack{};
   g.mode_fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
@@ -285,7 +286,7 @@ TerminalBackend::TerminalBackend() {
   intrflush(stdscr, FALSE);
   typeahead(-1);  // finish every update even while keys wait
 
-  palette_ = std::make_unique<TerminalPalette>();
+  palette_->start();
   for (int c = 0; c < 256; ++c) {
     auto byte = static_cast<std::uint8_t>(c);
     auto glyph = static_cast<wchar_t>(cp437_to_unicode(byte));
@@ -375,18 +376,20 @@ void TerminalBackend::draw_all() {
 }
 
 void TerminalBackend::draw_notice() {
-  std::string text = "MORV needs a terminal of at least " + std::to_string(SCREEN_COLS) + " x " +
-                     std::to_string(SCREEN_ROWS) + "; this one is " + std::to_string(COLS) + " x " +
-                     std::to_string(LINES) + ". Please enlarge it.";
-  std::size_t width = static_cast<std::size_t>(COLS < 60 ? COLS : 60);
-  if (width == 0) return;
+  // Sizes are written with a stand-in for their spaces, so that a wrap never splits one.
+  constexpr char JOIN = '_';
+  auto size = [&](int cols, int rows) {
+    return std::to_string(cols) + JOIN + 'x' + JOIN + std::to_string(rows);
+  };
+  std::string text = "MORV needs a terminal of at least " + size(SCREEN_COLS, SCREEN_ROWS) +
+                     "; this one is " + size(COLS, LINES) + ". Please enlarge it.";
+  std::size_t width = static_cast<std::size_t>(std::clamp(COLS - 2, 1, 60));
   // Greedy word wrap; a word longer than the width is cut.
   std::vector<std::string> lines;
   std::string line;
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string::npos) end = text.size();
+    std::size_t end = std::min(text.find(' ', start), text.size());
     std::string word = text.substr(start, std::min(end - start, width));
     if (!line.empty() && line.size() + 1 + word.size() > width) {
       lines.push_back(line);
@@ -400,7 +403,8 @@ void TerminalBackend::draw_notice() {
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
   int y = (LINES - static_cast<int>(lines.size())) / 2;
-  for (const std::string& l : lines) {
+  for (std::string& l : lines) {
+    std::replace(l.begin(), l.end(), JOIN, ' ');
     if (y >= 0 && y < LINES)
       mvwaddnstr(stdscr, y, (COLS - static_cast<int>(l.size())) / 2, l.c_str(), COLS);
     ++y;

@@ -19,6 +19,8 @@ ColourDepth chosen_depth() {
   const char* no_color = std::getenv("NO_COLOR");
   if ((no_color != nullptr && *no_color != '\0') || !has_colors() || start_color() == ERR)
     return ColourDepth::monochrome;
+  // Cells always name a pair of their own; pair 0 (the notice, and the state curses returns to
+  // after each update) keeps the terminal's colours, which takes fewer bytes to return to.
   use_default_colors();
   if (COLORS >= 256) return ColourDepth::xterm256;
   if (COLORS >= 16) return ColourDepth::ansi16;
@@ -36,7 +38,9 @@ CellStyle monochrome_style(int fore, int back) {
 
 }  // namespace
 
-TerminalPalette::TerminalPalette() : depth_(chosen_depth()) {}
+void TerminalPalette::start() {
+  depth_ = chosen_depth();
+}
 
 const CellStyle& TerminalPalette::style(std::uint8_t attribute) {
   if (!known_[attribute]) {

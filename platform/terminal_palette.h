@@ -26,7 +26,7 @@ class TerminalPalette {
  public:
   // Chooses the depth from the running curses screen and starts its colours; monochrome when the
   // terminal has none or NO_COLOR is set and not empty.
-  TerminalPalette();
+  void start();
 
   ColourDepth depth() const { return depth_; }
   bool colour() const { return depth_ != ColourDepth::monochrome; }

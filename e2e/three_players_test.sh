@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# A whole three-player game in a real terminal, from the title to the winner and exit status 0,
+# the screen read at every stage.
+. "$(dirname "$0")/lib.sh"
+cp "$DATA/morv.scr" "$DATA/word1.dat" "$WORK/"
+
+start "$MORV"
+wait_for 'Ver 1.32'
+keys Enter
+wait_for 'Number of players? (1-6)'
+keys 3 Enter
+for name in ann bob cy; do
+  wait_for 'Name for player'
+  keys "$name" Enter
+done
+wait_for 'Score needed to win (min 5, max 30)'
+keys 5 Enter
+
+seen=" "
+deadline=$((SECONDS + 120))
+while [ $SECONDS -lt $deadline ]; do
+  now=$(settled_screen)
+  case "$now" in
+    *"wins!"*)
+      seen+="winner "
+      keys Enter
+      break ;;
+    *"Scores at end of round"*)
+      grep -q 'Player       of def      false def     correct def' <<<"$now" || fail "score headings"
+      seen+="scores "
+      keys Enter ;;
+    *"Correct choice was"*)
+      seen+="results "
+      keys Enter ;;
+    *"Word selection"*)
+      grep -q 'Round [0-9]*, player [123]: ' <<<"$now" || fail "turn window"
+      seen+="words "
+      keys Escape ;;  # leaving the menu takes the first candidate
+    *"Choose a definition"*)
+      seen+="vote "
+      # A pick of one's own definition brings the menu back; go down a random number of rows.
+      for ((i = RANDOM % 7; i > 0; i--)); do keys Down; done
+      keys Enter ;;
+    *"press a key when ready to choose"*)
+      keys Space ;;
+    *"Enter your paraphrasing of this definition:"*)
+      seen+="rephrase "
+      keys "said another way" Enter ;;
+    *", enter your definition for: "*)
+      seen+="invent "
+      keys "a thing made up" Enter ;;
+  esac
+done
+[ "$(exit_status)" = 0 ] || fail "exit status after the game"
+for stage in words rephrase invent vote results scores winner; do
+  [[ $seen == *" $stage "* ]] || fail "never saw the $stage stage"
+done
+terminal_is_sane
+echo "1 passed, 0 failed"
