@@ -1,9 +1,17 @@
 // The program: the game on the terminal.
+#include <cstdio>
+#include <stdexcept>
+
 #include "game/morv.h"
 #include "platform/terminal_backend.h"
 
 int main() {
-  platform::TerminalBackend terminal;
-  game::start_services(terminal);
-  return game::Morv().run();
+  try {
+    platform::TerminalBackend terminal;
+    game::start_services(terminal);
+    return game::Morv().run();
+  } catch (const std::runtime_error& cannot_start) {  // no usable terminal
+    std::fprintf(stderr, "morv: %s\n", cannot_start.what());
+    return 1;
+  }
 }

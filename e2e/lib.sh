@@ -4,11 +4,17 @@ set -u
 
 MORV=${1:?path of the morv binary}
 DATA=${2:?folder holding word1.dat and morv.scr}
-SOCKET=morv-e2e-$$-$RANDOM
 WORK=$(mktemp -d)
+SOCKET=""
+STARTS=0
 tm() { tmux -f /dev/null -L "$SOCKET" "$@"; }
+# Ends the terminal of the last start, if any.
+stop() {
+  [ -n "$SOCKET" ] && tm kill-server 2>/dev/null
+  SOCKET=""
+}
 cleanup() {
-  tm kill-server 2>/dev/null
+  stop
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -23,6 +29,8 @@ fail() {
 # Starts `command` in a fresh 80 x 25 terminal, in folder $WORK, with a shell left behind it that
 # prints the exit status and the terminal's settings.
 start() {
+  stop
+  SOCKET=morv-e2e-$$-$((++STARTS))  # a server of its own each time, never one still going away
   tm new-session -d -x 80 -y 25 -s e2e -c "$WORK" \
     "stty -g > before.stty; $1; echo \"EXIT=\$?\"; stty -g > after.stty; sleep 600"
   tm set -g escape-time 0

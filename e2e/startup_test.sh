@@ -8,7 +8,6 @@ start "$MORV"
 [ "$(exit_status)" = 2 ] || fail "exit status without files"
 screen | grep -q '^Runtime error 002 at [0-9A-F]\{4\}:[0-9A-F]\{4\}\.$' || fail "no runtime error line"
 terminal_is_sane
-tm kill-server
 
 # The title only: the title screen, the version text, then error 2 after a key.
 cp "$DATA/morv.scr" "$WORK/"
@@ -20,7 +19,6 @@ keys F5
 [ "$(exit_status)" = 2 ] || fail "exit status without word file"
 screen | grep -q '^Runtime error 002 at ' || fail "no runtime error line after the title"
 terminal_is_sane
-tm kill-server
 
 # Ctrl-C during a wait: ^C, status 255.
 cp "$DATA/word1.dat" "$WORK/"
@@ -32,7 +30,6 @@ keys C-c
 [ "$(exit_status)" = 255 ] || fail "exit status after Ctrl-C"
 screen | grep -q '^\^C' || fail "no ^C"
 terminal_is_sane
-tm kill-server
 
 # A signal from outside: the terminal comes back sane and the signal ends the program.
 for signal in TERM HUP; do
@@ -42,6 +39,5 @@ for signal in TERM HUP; do
   kill -s $signal "$(pgrep -P "$shell" -x morv)"
   [ "$(exit_status)" -gt 128 ] || fail "status after SIG$signal"
   terminal_is_sane
-  tm kill-server
-done
+  done
 echo "1 passed, 0 failed"

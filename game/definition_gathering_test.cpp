@@ -102,10 +102,10 @@ TEST_F(GatheringTest, TheRephrasingWindow) {
   EXPECT_EQ(text(10), "║The word for this round is noun1" + std::string(41, ' ') + "║");
   EXPECT_EQ(text(11), "║meaning of noun1" + std::string(57, ' ') + "║");
   EXPECT_EQ(text(12), "║Enter your paraphrasing of this definition:" + std::string(30, ' ') + "║");
-  EXPECT_EQ(shown->attr(4, 11), platform::attribute(15, 1));   // the real definition stands out
+  EXPECT_EQ(shown->attr(4, 11), platform::attribute(15, 1));  // the real definition stands out
   EXPECT_EQ(shown->attr(4, 10), platform::attribute(14, 1));
-  EXPECT_EQ(shown->attr(19, 9), platform::attribute(15, 1));   // the title
-  EXPECT_EQ(platform::machine().console().colour(), 0x07);     // the window is gone
+  EXPECT_EQ(shown->attr(19, 9), platform::attribute(15, 1));  // the title
+  EXPECT_EQ(platform::machine().console().colour(), 0x07);    // the window is gone
 }
 
 TEST_F(GatheringTest, TwoPlayersSeekFiveDecoysAndListSevenItems) {

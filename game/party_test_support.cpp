@@ -25,7 +25,9 @@ std::string capitalized(std::string text) {
   return text;
 }
 
-std::string row(int r) { return platform::row_text(platform::machine().screen(), r); }
+std::string row(int r) {
+  return platform::row_text(platform::machine().screen(), r);
+}
 
 bool on_screen(const std::string& text) {
   return platform::screen_picture(platform::machine().screen()).find(text) != std::string::npos;
@@ -101,7 +103,8 @@ Party::Party(platform::ScriptedBackend& keys, std::vector<std::string> names, st
 // The player whose name stands on `line` just before `text`.
 int Party::player_named(const std::string& line, const std::string& text) const {
   for (std::size_t i = 0; i < names_.size(); ++i)
-    if (line.find(capitalized(names_[i]) + text) != std::string::npos) return static_cast<int>(i) + 1;
+    if (line.find(capitalized(names_[i]) + text) != std::string::npos)
+      return static_cast<int>(i) + 1;
   throw std::runtime_error("no player's name on: " + line);
 }
 
@@ -114,14 +117,18 @@ Dialog Party::dialog() const {
   }
   const std::string here = row(cursor.row), above = cursor.row > 1 ? row(cursor.row - 1) : "";
   const std::pair<const std::string*, const char*> asks[] = {
-      {&here, "Number of players?"},     {&here, "Name for player "},
-      {&here, "Score needed to win"},    {&here, "New word?"},
-      {&here, "N/oun or V/erb?"},        {&above, "Definition? (up to 70 characters)"},
-      {&above, "Enter your paraphrasing"}, {&above, ", enter your definition for: "},
+      {&here, "Number of players?"},
+      {&here, "Name for player "},
+      {&here, "Score needed to win"},
+      {&here, "New word?"},
+      {&here, "N/oun or V/erb?"},
+      {&above, "Definition? (up to 70 characters)"},
+      {&above, "Enter your paraphrasing"},
+      {&above, ", enter your definition for: "},
       {&here, "press a key when ready to choose"}};
-  const Dialog kinds[] = {Dialog::PLAYERS, Dialog::NAME,     Dialog::TARGET,
-                          Dialog::NEW_WORD, Dialog::SPEECH,  Dialog::NEW_DEFINITION,
-                          Dialog::REPHRASE, Dialog::INVENT,  Dialog::READY};
+  const Dialog kinds[] = {Dialog::PLAYERS,  Dialog::NAME,   Dialog::TARGET,
+                          Dialog::NEW_WORD, Dialog::SPEECH, Dialog::NEW_DEFINITION,
+                          Dialog::REPHRASE, Dialog::INVENT, Dialog::READY};
   for (std::size_t i = 0; i < std::size(asks); ++i)
     if (asks[i].first->find(asks[i].second) != std::string::npos) return kinds[i];
   if (on_screen("Correct choice was")) return Dialog::RESULTS;
@@ -206,12 +213,13 @@ void Party::answer() {
     case Dialog::VOTE_MENU: {
       if (names_.size() == 1) voter_ = 1;
       if (attempt_ == 0 || last_enter_) {
-        ++attempt_;
+        if (++attempt_ > 10) throw std::runtime_error("the vote was refused ten times");
         Ballot ballot{voter_, attempt_, {}, 0, {}};
         std::string w = after(row(7), "enter your choice for definition of ");
         std::string real = capitalized(real_ > " " ? real_ : meaning_[w]).substr(0, 71);
         for (int r = 1; 9 + r <= 24 && row(9 + r).substr(0, 3) == "│"; ++r) {
-          std::string item = trimmed(platform::row_text(platform::machine().screen(), 9 + r, 2, 72));
+          std::string item =
+              trimmed(platform::row_text(platform::machine().screen(), 9 + r, 2, 72));
           ballot.items.push_back(item);
           if (!ballot.real && item == trimmed(real)) ballot.real = r;
           auto mine = invented_.find(item);

@@ -31,8 +31,22 @@ DEFINITION word(const char* w, const char* speech, const char* def, char bogus =
 std::vector<DEFINITION> numbered_words(int nouns, int verbs);
 
 enum class Dialog {
-  TITLE, PLAYERS, NAME, TARGET, WORD_MENU, NEW_WORD, SPEECH, NEW_DEFINITION, REPHRASE, INVENT,
-  READY, VOTE_MENU, RESULTS, SCORES, NO_WORDS, UNKNOWN
+  TITLE,
+  PLAYERS,
+  NAME,
+  TARGET,
+  WORD_MENU,
+  NEW_WORD,
+  SPEECH,
+  NEW_DEFINITION,
+  REPHRASE,
+  INVENT,
+  READY,
+  VOTE_MENU,
+  RESULTS,
+  SCORES,
+  NO_WORDS,
+  UNKNOWN
 };
 
 // What a voter sees in the voting menu.

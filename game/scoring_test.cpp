@@ -60,7 +60,12 @@ TEST_F(ScoringTest, PointsAndLinesOfATurn) {
       {"alone, right", 1, {0, 0, 0, 0, 0}, {2}, {{1, 0, 0}}, {"A guessed correctly"}},
       {"alone, wrong", 1, {0, 0, 0, 0, 0}, {3}, {{0, 0, 0}}, {}},
       {"two, a miss", 2, {0, 0, 0, 0, 0, 0}, {0, 1}, {{0, 0, 1}, {0, 0, 0}}, {}},
-      {"two, right", 2, {0, 0, 0, 0, 0, 0}, {0, 2}, {{0, 0, 0}, {1, 0, 0}}, {"B guessed correctly"}},
+      {"two, right",
+       2,
+       {0, 0, 0, 0, 0, 0},
+       {0, 2},
+       {{0, 0, 0}, {1, 0, 0}},
+       {"B guessed correctly"}},
       {"three, fooled",
        3,
        {0, 0, 2, 3, 0, 0, 0},
@@ -75,13 +80,20 @@ TEST_F(ScoringTest, PointsAndLinesOfATurn) {
        {" Definition 5 was chosen by B, point scored by D",
         " Definition 5 was chosen by C, point scored by D",
         " Definition 3 was chosen by D, point scored by B"}},
-      {"three, a blank item", 3, {0, 0, 2, 3, 0, 0, 0}, {0, 7, 1}, {{0, 0, 2}, {0, 0, 0}, {0, 0, 0}}, {}},
+      {"three, a blank item",
+       3,
+       {0, 0, 2, 3, 0, 0, 0},
+       {0, 7, 1},
+       {{0, 0, 2}, {0, 0, 0}, {0, 0, 0}},
+       {}},
   };
   for (const Case& c : cases) {
     begin(c.players);
     game.N = 2;
-    for (std::size_t s = 0; s < c.owners.size(); ++s) game.WHOSE[s + 1] = static_cast<Integer>(c.owners[s]);
-    for (std::size_t p = 0; p < c.votes.size(); ++p) game.GUESS[p + 1] = static_cast<Integer>(c.votes[p]);
+    for (std::size_t s = 0; s < c.owners.size(); ++s)
+      game.WHOSE[s + 1] = static_cast<Integer>(c.owners[s]);
+    for (std::size_t p = 0; p < c.votes.size(); ++p)
+      game.GUESS[p + 1] = static_cast<Integer>(c.votes[p]);
     std::vector<std::string> lines = result_lines();
     EXPECT_EQ(lines[0], "Correct choice was 2.  File definition of word:") << c.name;
     EXPECT_EQ(lines[1], "the real meaning") << c.name;
@@ -99,7 +111,8 @@ TEST_F(ScoringTest, TheVoterWindowAndTheVotingMenu) {
   begin(3);
   game.N = 2;
   game.NITEMS = 7;
-  const char* texts[] = {"", "a decoy", "true meaning", "b's own", "", " ", "another decoy", "lower start"};
+  const char* texts[] = {"", "a decoy", "true meaning",  "b's own",
+                         "", " ",       "another decoy", "lower start"};
   for (int s = 1; s <= 7; ++s) game.DEFS[s] = texts[s];
   game.WHOSE[3] = 2;
   game.WHOSE[4] = 3;
@@ -124,8 +137,8 @@ TEST_F(ScoringTest, TheVoterWindowAndTheVotingMenu) {
   EXPECT_EQ(text(menu, 7, 1, 73), "  B, enter your choice for definition of word");
   EXPECT_EQ(text(menu, 9, 1, 73).substr(0, 3), "┌");
   EXPECT_EQ(text(menu, 9, 28, 46), "Choose a definition");
-  const std::vector<std::string> items = {"│A decoy", "│True meaning", "│B's own", "│", "│",
-                                          "│Another decoy", "│Lower start"};
+  const std::vector<std::string> items = {"│A decoy", "│True meaning",  "│B's own",    "│",
+                                          "│",        "│Another decoy", "│Lower start"};
   for (int r = 0; r < 7; ++r) EXPECT_EQ(text(menu, 10 + r, 1, 72), items[r]) << r + 1;
   EXPECT_EQ(text(menu, 17, 1, 73).substr(0, 3), "└");
   EXPECT_EQ(menu.attr(2, 10), platform::attribute(15, 4));  // the bar on the first item
@@ -183,10 +196,10 @@ TEST_F(ScoreTableTest, TheWinner) {
     std::string winner;
   };
   const Case cases[] = {
-      {{{5, 5, 2}, {1, 0, 10}}, 10, "A wins!"},        // 12 beats 11 although B comes later
+      {{{5, 5, 2}, {1, 0, 10}}, 10, "A wins!"},             // 12 beats 11 although B comes later
       {{{4, 3, 3}, {10, 0, 0}, {2, 2, 2}}, 10, "B wins!"},  // a tie goes to the higher number
-      {{{1, 1, 1}, {2, 2, 2}}, 10, ""},                // nobody reached the target
-      {{{5, 0, 0}}, 5, "A wins!"},                     // the target itself is enough
+      {{{1, 1, 1}, {2, 2, 2}}, 10, ""},                     // nobody reached the target
+      {{{5, 0, 0}}, 5, "A wins!"},                          // the target itself is enough
   };
   for (const Case& c : cases) {
     show(c.scores, c.target);
@@ -234,7 +247,8 @@ TEST_F(ScoreTableTest, AnEmptyNameLeavesTenBlanks) {
   });
   game.SHOWSCORE();
   EXPECT_EQ(platform::row_text(*shown, 2, 5, 35), "Points awarded through round 3 ");
-  EXPECT_EQ(platform::row_text(*shown, 8, 5, 26), std::string(10, ' ') + std::string(11, ' ') + "0");
+  EXPECT_EQ(platform::row_text(*shown, 8, 5, 26),
+            std::string(10, ' ') + std::string(11, ' ') + "0");
   EXPECT_EQ(platform::row_text(*shown, 9, 5, 26), "        Bo           0");
 }
 

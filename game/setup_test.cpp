@@ -3,8 +3,8 @@
 
 #include "game/morv.h"
 #include "platform/machine.h"
-#include "platform/scripted_backend.h"
 #include "platform/screen_text.h"
+#include "platform/scripted_backend.h"
 
 namespace game {
 namespace {
@@ -22,7 +22,7 @@ class SetupTest : public ::testing::Test {
 };
 
 TEST_F(SetupTest, NumberOfPlayersIsTheFirstCharacterLimitedTo1To6) {
-  const std::pair<const char*, int> cases[] = {{"3", 3}, {"0", 1}, {"9", 6}, {"x", 1},
+  const std::pair<const char*, int> cases[] = {{"3", 3}, {"0", 1},  {"9", 6},  {"x", 1},
                                                {"", 1},  {" 4", 1}, {"12", 1}, {"3 of us", 3}};
   for (auto [answer, players] : cases) {
     std::string names;
@@ -34,9 +34,16 @@ TEST_F(SetupTest, NumberOfPlayersIsTheFirstCharacterLimitedTo1To6) {
 }
 
 TEST_F(SetupTest, TargetIsALineAnswerLimitedTo5To30) {
-  const std::pair<std::string, int> cases[] = {{"12", 12},   {"", 5},     {"3", 5},   {"100", 30},
-                                               {" 20", 20},  {"20 ", 5},  {"12ab", 5}, {"-7", 5},
-                                               {"$1E", 30},  {"70000", 30},
+  const std::pair<std::string, int> cases[] = {{"12", 12},
+                                               {"", 5},
+                                               {"3", 5},
+                                               {"100", 30},
+                                               {" 20", 20},
+                                               {"20 ", 5},
+                                               {"12ab", 5},
+                                               {"-7", 5},
+                                               {"$1E", 30},
+                                               {"70000", 30},
                                                {std::string(300, ' ') + "9", 5}};
   for (const auto& [answer, target] : cases) {
     setup("1\nsolo\n" + answer + "\n");
@@ -79,7 +86,9 @@ TEST_F(SetupTest, WindowsAtTheirPlaces) {
   });
   game.INITGAME();
   const std::string indent(18, ' ');
-  auto inside = [&](std::string text) { return indent + "║" + text.append(41 - text.size(), ' ') + "║"; };
+  auto inside = [&](std::string text) {
+    return indent + "║" + text.append(41 - text.size(), ' ') + "║";
+  };
   const std::vector<std::string>& number = screens.front();
   EXPECT_EQ(number[8], indent + "╔═══════════════════════════════╗");
   EXPECT_EQ(number[9], indent + "║Number of players? (1-6)       ║");

@@ -87,7 +87,8 @@ TEST_F(WholeGameTest, TwoPlayersOnlyTheOtherVotesAndTheChooserScoresOnAMiss) {
 TEST_F(WholeGameTest, FourPlayersInventRefuseAndFool) {
   GameFolder folder(words);
   Party party(keys, {"ann", "ben", "cat", "dan"}, "30", words);
-  // Each voter first tries their own definition (refused), then picks Ann's; Ann takes the real one.
+  // Each voter first tries their own definition (refused), then picks Ann's; Ann takes the real
+  // one.
   std::vector<std::pair<int, int>> attempts;  // voter, attempt
   party.vote = [&](const Ballot& b) {
     attempts.emplace_back(b.voter, b.attempt);
@@ -120,6 +121,37 @@ TEST_F(WholeGameTest, FourPlayersInventRefuseAndFool) {
   EXPECT_TRUE(has(table, "║       Ann           3           6           0            9"));
   EXPECT_TRUE(has(table, "║       Dan           1           0           2            3"));
   EXPECT_FALSE(game.ENDGAME);
+}
+
+TEST_F(WholeGameTest, SixPlayersToTheWinner) {
+  GameFolder folder(words);
+  Party party(keys, {"a", "b", "c", "d", "e", "f"}, "12", words);
+  std::vector<int> votes_per_turn(1, 0);
+  party.vote = [&](const Ballot& b) {
+    EXPECT_EQ(b.items.size(), 7u);
+    EXPECT_EQ(b.invented_by.size(), 5u);  // everyone's but the chooser's, the voter's own too
+    if (b.attempt == 1) ++votes_per_turn.back();
+    // Odd players know; even ones guess wrong, another row each time their own comes back.
+    return b.voter % 2 ? b.real : 1 + (b.real + b.attempt - 1) % 7;
+  };
+  party.observe = [&](Dialog d) {
+    if (d == Dialog::RESULTS) votes_per_turn.push_back(0);
+  };
+  EXPECT_EQ(play(), 0);
+  votes_per_turn.pop_back();
+  for (int votes : votes_per_turn) EXPECT_EQ(votes, 5);
+  // The results window grows with the players: interior rows 4 to 16, border on 3 and 17.
+  const std::string& results = party.results.front();
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < results.size();) {
+    std::size_t end = results.find('\n', at);
+    lines.push_back(results.substr(at, end - at));
+    at = end + 1;
+  }
+  EXPECT_EQ(lines[2].substr(0, 6), "   ╔");
+  EXPECT_EQ(lines[16].substr(0, 6), "   ╚");
+  EXPECT_TRUE(has(results, "Correct choice was "));
+  EXPECT_TRUE(has(party.score_tables.back(), " wins!"));
 }
 
 }  // namespace

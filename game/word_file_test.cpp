@@ -51,7 +51,8 @@ TEST_F(WordFileTest, TitleImageFillsTheScreenAndTheVersionTextCoversIt) {
     if (c.last_changed_row < 25) {
       EXPECT_EQ(platform::row_text(screen, c.last_changed_row + 1, 1, 3), "   ") << c.bytes;
     }
-    EXPECT_EQ(platform::row_text(screen, 24, 49, 58), c.last_changed_row == 25 ? "XVer 1.32X" : " Ver 1.32 ")
+    EXPECT_EQ(platform::row_text(screen, 24, 49, 58),
+              c.last_changed_row == 25 ? "XVer 1.32X" : " Ver 1.32 ")
         << c.bytes;
     EXPECT_EQ(screen.attr(50, 24), 0x07) << c.bytes;  // the console colour, not the image's
     EXPECT_EQ(keys.keys_left(), 0u);

@@ -49,7 +49,8 @@ class WordSelectionTest : public ::testing::Test {
     });
   }
   int marked(int mark) const {
-    return static_cast<int>(std::count(game.FLAGW.begin(), game.FLAGW.begin() + game.LASTWORD, mark));
+    return static_cast<int>(
+        std::count(game.FLAGW.begin(), game.FLAGW.begin() + game.LASTWORD, mark));
   }
 };
 

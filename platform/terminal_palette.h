@@ -3,8 +3,8 @@
 // monochrome ones. Only the terminal back end includes this header: it brings in curses.
 #pragma once
 
-#define NCURSES_NOMACROS  // curses' function-like macros (timeout, clear, move) clash with C++
-                          // names
+// Curses' function-like macros (timeout, clear, move) would clash with C++ names.
+#define NCURSES_NOMACROS
 #include <curses.h>
 
 #include <array>
