@@ -23,12 +23,7 @@ class GatheringTest : public ::testing::Test {
     folder.emplace(words);
     start_services(keys);
     game.OPENFILES();
-    std::string answers = std::to_string(players) + "\n";
-    for (int p = 1; p <= players; ++p) answers += "p" + std::to_string(p) + "\n";
-    keys.type(answers + "5\n");
-    game.INITGAME();
-    game.ROUND = 1;
-    game.PL = 1;
+    set_up_round_one(game, keys, numbered_players(players));
     for (int s = 1; s <= MAX_SLOTS; ++s) {
       game.DEFS[s] = " ";
       game.WHOSE[s] = 0;

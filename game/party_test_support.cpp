@@ -8,6 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "game/morv.h"
 #include "platform/machine.h"
 #include "platform/screen_text.h"
 #include "screen/menu.h"
@@ -62,6 +63,22 @@ std::vector<DEFINITION> numbered_words(int nouns, int verbs) {
     }
   }
   return words;
+}
+
+void set_up_round_one(Morv& game, platform::ScriptedBackend& keys,
+                      const std::vector<std::string>& names) {
+  std::string answers = std::to_string(names.size()) + "\n";
+  for (const std::string& name : names) answers += name + "\n";
+  keys.type(answers + "5\n");
+  game.INITGAME();
+  game.ROUND = 1;
+  game.PL = 1;
+}
+
+std::vector<std::string> numbered_players(int n) {
+  std::vector<std::string> names;
+  for (int p = 1; p <= n; ++p) names.push_back("p" + std::to_string(p));
+  return names;
 }
 
 GameFolder::GameFolder(const std::vector<DEFINITION>& words, bool with_title) {

@@ -30,6 +30,16 @@ DEFINITION word(const char* w, const char* speech, const char* def, char bogus =
 // that the draw never offers.
 std::vector<DEFINITION> numbered_words(int nouns, int verbs);
 
+class Morv;
+
+// Runs the setup dialog for the players `names` (target 5) on a started machine, and leaves the
+// game in round 1 with player 1 choosing.
+void set_up_round_one(Morv& game, platform::ScriptedBackend& keys,
+                      const std::vector<std::string>& names);
+
+// "p1", "p2", … "pN".
+std::vector<std::string> numbered_players(int n);
+
 enum class Dialog {
   TITLE,
   PLAYERS,

@@ -21,12 +21,9 @@ class ScoringTest : public ::testing::Test {
   // A game of `players` named A, B, C… with a turn of player 1 in progress.
   void begin(int players) {
     start_services(keys);
-    std::string answers = std::to_string(players) + "\n";
-    for (int p = 0; p < players; ++p) answers += std::string(1, static_cast<char>('a' + p)) + "\n";
-    keys.type(answers + "5\n");
-    game.INITGAME();
-    game.ROUND = 1;
-    game.PL = 1;
+    std::vector<std::string> names;
+    for (int p = 0; p < players; ++p) names.push_back(std::string(1, static_cast<char>('a' + p)));
+    set_up_round_one(game, keys, names);
     game.W = "word";
     game.TRUEDEF = "the real meaning";
     game.GUESS.fill(0);

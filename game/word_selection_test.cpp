@@ -28,12 +28,7 @@ class WordSelectionTest : public ::testing::Test {
     folder.emplace(words);
     start_services(keys);
     game.OPENFILES();
-    std::string answers = std::to_string(players) + "\n";
-    for (int p = 1; p <= players; ++p) answers += "p" + std::to_string(p) + "\n";
-    keys.type(answers + "5\n");
-    game.INITGAME();
-    game.ROUND = 1;
-    game.PL = 1;
+    set_up_round_one(game, keys, numbered_players(players));
   }
   // Answers each showing of the word menu with the next of `picks` (a key sequence).
   void pick(std::vector<std::vector<platform::Key>> picks) {
