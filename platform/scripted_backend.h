@@ -36,7 +36,6 @@ class ScriptedBackend : public Backend {
 
   int beeps() const { return beeps_; }
   std::size_t keys_left() const { return keys_.size(); }
-  int presents() const { return presents_; }
 
   bool colour() const override { return colour_; }
   bool present(const CellMemory&, const Cursor&) override;
@@ -52,7 +51,6 @@ class ScriptedBackend : public Backend {
   bool closed_ = false;
   std::function<void()> player_;
   int beeps_ = 0;
-  int presents_ = 0;
   TimeOfDay clock_{12, 0, 0, 0};
 };
 
