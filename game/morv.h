@@ -100,6 +100,8 @@ class Morv {
   void vote_and_score();
   void prepare_voting_menu();
   void take_vote(Integer J);
+  bool can_vote(Integer J) const;
+  Integer forced_miss(Integer J) const;
   void show_results();
   bool votes(Integer J) const { return NP == 1 || J != PL; }
 

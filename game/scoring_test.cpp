@@ -166,6 +166,25 @@ TEST_F(ScoringTest, LeavingTheMenuOnOnesOwnFirstItemBringsItBack) {
   EXPECT_EQ(game.GUESS[3], 2);
 }
 
+// Empty inventions, an empty real definition and no decoys: the menu offers the voter nothing
+// but their own slot, so the vote is a miss instead of the menu coming back for ever.
+TEST_F(ScoringTest, AVoterOfferedOnlyTheirOwnDefinitionMisses) {
+  begin(3);
+  game.NITEMS = 3;
+  game.N = 3;
+  for (int s = 1; s <= 3; ++s) game.DEFS[s] = "";
+  game.WHOSE[1] = 2;
+  game.WHOSE[2] = 3;
+  game.prepare_voting_menu();
+  keys.seat_player([&] { keys.press(k::ENTER); });  // "press a key when ready"
+  game.take_vote(2);
+  EXPECT_EQ(game.GUESS[2], 2);
+  keys.seat_player(nullptr);
+  keys.press(k::ENTER);
+  game.take_vote(3);  // slot 1 is not theirs: the menu, left at once with nothing to choose, gives it
+  EXPECT_EQ(game.GUESS[3], 1);
+}
+
 class ScoreTableTest : public ScoringTest {
  protected:
   std::optional<platform::CellMemory> shown;

@@ -40,13 +40,30 @@ void Morv::take_vote(Integer J) {
   screen::GOTOWIN(1, 1);
   console.write("  " + std::string(NAM[J]) + ", enter your choice for definition of " +
                 std::string(W));
-  GUESS[J] = 0;
-  do {
+  GUESS[J] = can_vote(J) ? 0 : forced_miss(J);
+  while (GUESS[J] <= 0) {
     Integer choice = 0;
     CHOOSEWORDMENU(NITEMS, choice);
     if (choice >= 1 && choice <= NITEMS && WHOSE[choice] != J) GUESS[J] = choice;
-  } while (GUESS[J] <= 0);
+  }
   screen::ZAPWIN(ENTRYWIN);
+}
+
+// Whether the menu lets voter J reach a slot that is not theirs: a shown, non-empty item, or
+// item 1, which leaving the menu chooses.
+bool Morv::can_vote(Integer J) const {
+  if (WHOSE[1] != J) return true;
+  for (int r = 1; r <= NITEMS && r <= MR2 - MR1 + 1; ++r)
+    if (!MENUITM[r].empty() && WHOSE[r] != J) return true;
+  return false;
+}
+
+// The vote of a voter whom the menu offers only their own definition: a miss, the first slot
+// that is neither theirs nor the real one, or the real one when there is no such slot.
+Integer Morv::forced_miss(Integer J) const {
+  for (Integer s = 1; s <= NITEMS; ++s)
+    if (WHOSE[s] != J && s != N) return s;
+  return N;
 }
 
 void Morv::show_results() {

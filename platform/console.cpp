@@ -74,8 +74,8 @@ void Console::fill(std::uint8_t attr) {
       machine_.screen().put(col, row, ' ', attr);
 }
 
-Key Console::read_key() {
-  return machine_.wait_key();
+Key Console::read_key(const Where& where) {
+  return machine_.wait_key(where);
 }
 
 }  // namespace platform

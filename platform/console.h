@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -52,13 +53,17 @@ class Console {
   // Blanks the area in `attr`; cursor and console colour stay.
   void fill(std::uint8_t attr);
 
+  // The reads check the keyboard and the screen; a failure stops the program, reported at the
+  // place that called the read.
+  using Where = std::source_location;
+
   // One key press, without echo.
-  Key read_key();
+  Key read_key(const Where& where = Where::current());
   // One typed line, echoed at the cursor: Backspace deletes the last character, Esc the whole
   // line, Enter ends it with a line end. Other control and extended keys are ignored.
-  std::string read_line();
+  std::string read_line(const Where& where = Where::current());
   // A one-character answer: the first character of a typed line, a carriage return when empty.
-  char read_char();
+  char read_char(const Where& where = Where::current());
 
  private:
   void put(std::uint8_t c);

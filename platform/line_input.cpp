@@ -13,7 +13,7 @@ struct Echo {
 };
 }  // namespace
 
-std::string Console::read_line() {
+std::string Console::read_line(const Where& where) {
   std::string line;
   std::vector<Echo> echoes;
   Cursor& cursor = machine_.cursor();
@@ -28,7 +28,7 @@ std::string Console::read_line() {
     machine_.screen().put(e.col, row, ' ', colour_);
   };
   for (;;) {
-    Key key = read_key();
+    Key key = read_key(where);
     if (key == keys::ENTER) break;
     if (key == keys::BACKSPACE) {
       if (!line.empty()) rub_out();
@@ -45,8 +45,8 @@ std::string Console::read_line() {
   return line;
 }
 
-char Console::read_char() {
-  std::string line = read_line();
+char Console::read_char(const Where& where) {
+  std::string line = read_line(where);
   return line.empty() ? '\r' : line.front();
 }
 

@@ -26,10 +26,10 @@ Machine& machine() {
   return the_machine;
 }
 
-Key Machine::wait_key() {
-  if (!backend_->present(screen_, cursor_)) stop(error::WRITE_FAILED);
+Key Machine::wait_key(const std::source_location& where) {
+  if (!backend_->present(screen_, cursor_)) stop(error::WRITE_FAILED, where);
   std::optional<Key> key = backend_->next_key();
-  if (!key) stop(error::READ_PAST_END);
+  if (!key) stop(error::READ_PAST_END, where);
   if (*key == keys::BREAK) {
     backend_->flush_keys();
     console_.write("^C");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <source_location>
 
 #include "platform/backend.h"
 #include "platform/cell_memory.h"
@@ -23,8 +24,9 @@ class Machine {
   Console& console() { return console_; }
 
   // Shows the screen and waits for one key press. Ctrl-Break ends the program with status 255
-  // after "^C"; a keyboard that is gone ends it with a runtime error.
-  Key wait_key();
+  // after "^C"; a screen or keyboard that is gone ends it with a runtime error reported at
+  // `where`.
+  Key wait_key(const std::source_location& where = std::source_location::current());
 
   void beep() { backend_->beep(); }
 

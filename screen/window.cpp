@@ -212,7 +212,7 @@ void GOTOWIN(std::uint8_t x, std::uint8_t y) {
 }
 
 void CLEARWIN(std::uint8_t fore, std::uint8_t back) {
-  if (!shown.empty()) pc().console().fill(platform::attribute(fore, back));
+  pc().console().fill(platform::attribute(fore, back));
 }
 
 }  // namespace screen

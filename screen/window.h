@@ -56,7 +56,8 @@ bool ZAPWIN(WINDOWPTR& win);
 // a position outside it is ignored.
 void GOTOWIN(std::uint8_t x, std::uint8_t y);
 
-// Blanks the current window's interior in (fore, back); cursor and console colour stay.
+// Blanks the current window's interior (the screen when none is shown) in (fore, back); cursor
+// and console colour stay.
 void CLEARWIN(std::uint8_t fore, std::uint8_t back);
 
 }  // namespace screen

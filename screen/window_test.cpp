@@ -154,6 +154,15 @@ TEST_F(WindowTest, ABorderOffTheScreenIsCut) {
   EXPECT_EQ(platform::row_text(pc.screen(), 1, 1, 3), "cde");
 }
 
+TEST_F(WindowTest, WithoutAWindowTheScreenIsTheConsoleArea) {
+  GOTOWIN(80, 25);
+  EXPECT_EQ(pc.cursor().col, 80);
+  CLEARWIN(0, 3);
+  EXPECT_EQ(platform::row_text(pc.screen(), 1, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(pc.screen().attr(80, 25), attribute(0, 3));
+  EXPECT_EQ(pc.cursor().row, 25);
+}
+
 TEST_F(WindowTest, DisplayDevice) {
   EXPECT_EQ(CURDEVICE, 2);
   platform::ScriptedBackend mono(false);
