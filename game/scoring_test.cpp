@@ -181,7 +181,8 @@ TEST_F(ScoringTest, AVoterOfferedOnlyTheirOwnDefinitionMisses) {
   EXPECT_EQ(game.GUESS[2], 2);
   keys.seat_player(nullptr);
   keys.press(k::ENTER);
-  game.take_vote(3);  // slot 1 is not theirs: the menu, left at once with nothing to choose, gives it
+  game.take_vote(
+      3);  // slot 1 is not theirs: the menu, left at once with nothing to choose, gives it
   EXPECT_EQ(game.GUESS[3], 1);
 }
 

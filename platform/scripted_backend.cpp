@@ -7,7 +7,9 @@ void ScriptedBackend::type(std::string_view text) {
   for (char c : text) press(c == '\n' ? keys::ENTER : Key::plain(static_cast<std::uint8_t>(c)));
 }
 
-bool ScriptedBackend::present(const CellMemory&, const Cursor&) { return true; }
+bool ScriptedBackend::present(const CellMemory&, const Cursor&) {
+  return true;
+}
 
 std::optional<Key> ScriptedBackend::next_key() {
   if (keys_.empty() && player_ && !closed_) player_();

@@ -1,5 +1,6 @@
-// The terminal back end: the screen drawn with curses, raw keyboard bytes read with poll(),
-// resizing through a self-pipe, and the terminal given back on every way out.
+// The terminal back end: the terminal's terminfo description read with the ncursesw library, the
+// screen drawn through TerminalOutput, raw keyboard bytes read with poll(), resizing through a
+// self-pipe, and the terminal given back on every way out.
 #include "platform/terminal_backend.h"
 
 #include <fcntl.h>
@@ -17,14 +18,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cwchar>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/terminal_output.h"
 #include "platform/terminal_palette.h"
+
+// Last: term.h makes every capability's long name (lines, columns, bell, ...) a macro.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
 
 namespace platform {
 namespace {
@@ -38,10 +43,12 @@ constexpr std::size_t FATAL_COUNT = std::size(FATAL_SIGNALS);
 // Everything the signal handlers touch, prepared while the terminal is taken over, so that a
 // handler needs nothing but write(), tcsetattr(), sigaction() and raise().
 struct GiveBack {
-  int mode_fd = -1;   // the terminal whose mode curses changes
-  termios mode{};     // its mode before curses changed it
-  char reset[256]{};  // leaves the alternate screen, shows the cursor, resets attributes
+  int mode_fd = -1;   // the terminal whose mode is changed
+  termios mode{};     // its mode from before
+  char reset[256]{};  // resets attributes, shows the cursor, leaves the alternate screen
   std::size_t reset_length = 0;
+  bool alternate_screen = false;
+  std::size_t newline_at = 0;  // without an alternate screen: where a new line ends the reset
   struct sigaction previous[FATAL_COUNT] {};
   bool caught[FATAL_COUNT]{};
   struct sigaction previous_resize {};
@@ -52,20 +59,26 @@ struct GiveBack {
 };
 
 GiveBack give_back_state;
-SCREEN* curses_screen = nullptr;
+TERMINAL* terminal_description = nullptr;
 // A crash from a stack overflow can only be handled on a stack of its own.
 alignas(16) char alt_stack[64 * 1024];
 
-void write_all(int fd, const char* data, std::size_t length) {
+// Writes everything, after partial writes and interruptions too; false when the output failed.
+bool write_all(int fd, const char* data, std::size_t length) {
   while (length > 0) {
     ssize_t written = ::write(fd, data, length);
     if (written < 0) {
       if (errno == EINTR) continue;
-      return;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // someone made the terminal non-blocking
+        pollfd out{fd, POLLOUT, 0};
+        if (poll(&out, 1, 1000) > 0) continue;
+      }
+      return false;
     }
     data += written;
     length -= static_cast<std::size_t>(written);
   }
+  return true;
 }
 
 void give_back_in_handler() {
@@ -94,30 +107,73 @@ void on_resize(int) {
   errno = saved_errno;
 }
 
-// Appends a terminfo string, without its padding ($<5>): the handler writes it without tputs.
-void append_capability(const char* name) {
-  GiveBack& g = give_back_state;
+std::string string_capability(const char* name) {
   const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      if (const char* end = std::strchr(p, '>')) {
-        p = end;
-        continue;
-      }
-    }
-    if (g.reset_length < sizeof g.reset) g.reset[g.reset_length++] = *p;
-  }
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
 }
 
-void prepare_reset() {
+std::string plain_capability(const char* name) {
+  std::string out;
+  append_capability(out, string_capability(name));
+  return out;
+}
+
+TerminalCapabilities read_capabilities() {
+  TerminalCapabilities c;
+  c.cup = string_capability("cup");
+  c.hpa = string_capability("hpa");
+  c.vpa = string_capability("vpa");
+  c.cuf = string_capability("cuf");
+  c.cuf1 = string_capability("cuf1");
+  c.clear = string_capability("clear");
+  c.ed = string_capability("ed");
+  c.sgr0 = string_capability("sgr0");
+  c.bold = string_capability("bold");
+  c.blink = string_capability("blink");
+  c.rev = string_capability("rev");
+  c.setaf = string_capability("setaf");
+  c.setab = string_capability("setab");
+  c.setf = string_capability("setf");
+  c.setb = string_capability("setb");
+  c.op = string_capability("op");
+  c.smacs = string_capability("smacs");
+  c.rmacs = string_capability("rmacs");
+  c.civis = string_capability("civis");
+  c.cnorm = string_capability("cnorm");
+  c.smam = string_capability("smam");
+  c.rmam = string_capability("rmam");
+  c.am = tigetflag("am") > 0;
+  c.xenl = tigetflag("xenl") > 0;
+  c.msgr = tigetflag("msgr") > 0;
+  return c;
+}
+
+void prepare_reset(const TerminalCapabilities& caps) {
+  std::string reset;
+  append_capability(reset, caps.sgr0);
+  append_capability(reset, caps.rmacs);
+  append_capability(reset, caps.op);
+  append_capability(reset, caps.cnorm);
+  std::size_t before = reset.size();
+  append_capability(reset, string_capability("rmcup"));
   GiveBack& g = give_back_state;
-  g.reset_length = 0;
-  append_capability("sgr0");
-  append_capability("cnorm");
-  std::size_t before = g.reset_length;
-  append_capability("rmcup");
-  if (g.reset_length == before) append_capability("nel");  // no alternate screen: a new line
+  g.alternate_screen = reset.size() > before;
+  if (!g.alternate_screen) append_capability(reset, string_capability("nel"));
+  g.reset_length = std::min(reset.size(), sizeof g.reset);
+  g.newline_at = g.alternate_screen ? g.reset_length : std::min(before, g.reset_length);
+  reset.copy(g.reset, g.reset_length);
+}
+
+// The terminal's mode while the game runs: raw bytes in (Ctrl-C and Return among them, as they
+// are), nothing echoed, and output sent as it is.
+termios program_mode(termios mode) {
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
+  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ISTRIP | ICRNL | INLCR | IGNCR);
+  mode.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return mode;
 }
 
 void catch_signals() {
@@ -182,73 +238,6 @@ bool kernel_size(int& rows, int& cols) {
   return false;
 }
 
-// Stand-ins for terminals without Unicode: ASCII, and line-drawing characters where the terminal
-// has them (a letter of the VT100 alternate character set; curses falls back to + - | itself).
-constexpr char LOW_STAND_IN[] = " oo****.ooo????*><|!??_|^v><L-^v";
-constexpr char HIGH_STAND_IN[] =
-    "CueaaaaceeeiiiAA"
-    "EaAooouuyOUcLYPf"
-    "aiounNao?--%%!<>"
-    "###|++++++|+++++"
-    "++++-++++++++-++"
-    "+++++++++++#####"
-    "aBGpSsutFOOd8fen"
-    "=+><||/~o..vn2# ";
-constexpr char BOX_LINE_ACS[] =  // 0xB0..0xDF
-    "   xuuukkuxkjjjk"
-    "mvwtqnttmlvwtqnv"
-    "vwwmmllnnjl0    ";
-static_assert(sizeof LOW_STAND_IN == 33 && sizeof HIGH_STAND_IN == 129 &&
-              sizeof BOX_LINE_ACS == 49);
-
-char stand_in(std::uint8_t c) {
-  if (c < 0x20) return LOW_STAND_IN[c];
-  if (c < 0x7F) return static_cast<char>(c);
-  if (c == 0x7F) return '?';
-  return HIGH_STAND_IN[c - 0x80];
-}
-
-char acs_letter(std::uint8_t c) {
-  if (c >= 0xB0 && c <= 0xDF) return BOX_LINE_ACS[c - 0xB0] == ' ' ? 0 : BOX_LINE_ACS[c - 0xB0];
-  switch (c) {
-    case 0x04:
-      return '`';  // diamond
-    case 0x07:
-    case 0xF9:
-    case 0xFA:
-      return '~';  // bullet
-    case 0x10:
-    case 0x1A:
-      return '+';  // arrow pointing right
-    case 0x11:
-    case 0x1B:
-      return ',';  // arrow pointing left
-    case 0x18:
-    case 0x1E:
-      return '-';  // arrow pointing up
-    case 0x19:
-    case 0x1F:
-      return '.';  // arrow pointing down
-    case 0xE3:
-      return '{';  // pi
-    case 0xF1:
-      return 'g';  // plus/minus
-    case 0xF2:
-      return 'z';  // greater than or equal
-    case 0xF3:
-      return 'y';  // less than or equal
-    case 0xF8:
-      return 'f';  // degree
-    default:
-      return 0;
-  }
-}
-
-chtype narrow_glyph(std::uint8_t c) {
-  if (char letter = acs_letter(c)) return NCURSES_ACS(letter);
-  return static_cast<unsigned char>(stand_in(c));
-}
-
 bool output_alive() {
   pollfd out{STDOUT_FILENO, 0, 0};
   return poll(&out, 1, 0) >= 0 && (out.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
@@ -257,43 +246,56 @@ bool output_alive() {
 }  // namespace
 
 TerminalBackend::TerminalBackend() {
-  if (curses_screen != nullptr) throw std::runtime_error("the terminal is taken over already");
+  if (terminal_description != nullptr)
+    throw std::runtime_error("the terminal is taken over already");
   std::setlocale(LC_ALL, "");
   tzset();
-  utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   esc_delay_ms_ = esc_delay_from_environment();
 
-  palette_ = std::make_unique<TerminalPalette>();  // made first: nothing throws once curses runs
+  auto cannot_run = [] {
+    const char* term = std::getenv("TERM");
+    return std::runtime_error(std::string("cannot run on the terminal \"") +
+                              (term != nullptr ? term : "") + "\"");
+  };
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK || cur_term == nullptr) throw cannot_run();
+  terminal_description = cur_term;
+  TerminalCapabilities caps;
+  // Everything that can fail comes before the terminal is changed.
+  try {
+    caps = read_capabilities();
+    bool usable = !caps.cup.empty() && (!caps.clear.empty() || !caps.ed.empty()) &&
+                  tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
+    if (!usable) throw cannot_run();
+    const char* no_color = std::getenv("NO_COLOR");
+    bool can_colour = ((!caps.setaf.empty() && !caps.setab.empty()) ||
+                       (!caps.setf.empty() && !caps.setb.empty())) &&
+                      (no_color == nullptr || *no_color == '\0');
+    int colours = can_colour ? std::max(tigetnum("colors"), 0) : 0;
+    // Line drawing only stands in for the glyphs that a terminal without UTF-8 lacks.
+    if (utf8 || caps.smacs.empty() || caps.rmacs.empty()) caps.smacs = caps.rmacs = "";
+    std::string line_drawing = caps.smacs.empty() ? "" : string_capability("acsc");
+    palette_ = std::make_unique<TerminalPalette>(colours, utf8, line_drawing,
+                                                 std::max(tigetnum("ncv"), 0));
+    if (!palette_->colour()) caps.setaf = caps.setab = caps.setf = caps.setb = caps.op = "";
+    output_ = std::make_unique<TerminalOutput>(caps);
+    bell_ = plain_capability("bel");
+    if (bell_.empty()) bell_ = plain_capability("flash");
+  } catch (...) {
+    del_curterm(terminal_description);
+    terminal_description = nullptr;
+    throw;
+  }
+
   GiveBack& g = give_back_state;
   g = GiveBack{};
   g.mode_fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
   if (tcgetattr(g.mode_fd, &g.mode) != 0) g.mode_fd = -1;
-  // The actions from before curses, which sets some of its own.
   for (std::size_t i = 0; i < FATAL_COUNT; ++i)
     sigaction(FATAL_SIGNALS[i], nullptr, &g.previous[i]);
   sigaction(SIGWINCH, nullptr, &g.previous_resize);
-
-  curses_screen = newterm(nullptr, stdout, stdin);
-  if (curses_screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("cannot run on the terminal \"") +
-                             (term != nullptr ? term : "") + "\"");
-  }
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, FALSE);
-  intrflush(stdscr, FALSE);
-  typeahead(-1);  // finish every update even while keys wait
-
-  palette_->start();
-  for (int c = 0; c < 256; ++c) {
-    auto byte = static_cast<std::uint8_t>(c);
-    auto glyph = static_cast<wchar_t>(cp437_to_unicode(byte));
-    glyphs_[c] = wcwidth(glyph) == 1 ? glyph : static_cast<wchar_t>(stand_in(byte));
-  }
-
-  prepare_reset();
+  prepare_reset(caps);
   int wake[2];
   if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
     g.wake_read = wake[0];
@@ -301,28 +303,52 @@ TerminalBackend::TerminalBackend() {
   }
   catch_signals();
 
-  // Curses may have taken its size from LINES and COLUMNS; the kernel knows better.
+  if (g.mode_fd >= 0) {
+    termios mode = program_mode(g.mode);
+    tcsetattr(g.mode_fd, TCSANOW, &mode);
+  }
+  std::string enter = plain_capability("smcup");
+  write_all(STDOUT_FILENO, enter.data(), enter.size());
+
   int rows = 0, cols = 0;
-  if (kernel_size(rows, cols) && (rows != LINES || cols != COLS)) resizeterm(rows, cols);
+  if (!kernel_size(rows, cols)) {
+    rows = tigetnum("lines") > 0 ? tigetnum("lines") : SCREEN_ROWS;
+    cols = tigetnum("cols") > 0 ? tigetnum("cols") : SCREEN_COLS;
+  }
+  output_->restart(rows, cols);
   layout();
   if (too_small_) update();
 }
 
 TerminalBackend::~TerminalBackend() {
   give_back();
-  delscreen(curses_screen);
-  curses_screen = nullptr;
+  del_curterm(terminal_description);
+  terminal_description = nullptr;
 }
 
 void TerminalBackend::give_back() {
   if (given_back_) return;
   given_back_ = true;
-  endwin();
   GiveBack& g = give_back_state;
+  // Blocked, a signal waits until the terminal is back and its old action is in place again.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  if (!g.done) {
+    g.done = 1;
+    // Without an alternate screen the picture stays, and the shell goes on from its last line.
+    std::string leave;
+    if (!g.alternate_screen)
+      leave = with_parameters(string_capability("cup"), output_->rows() - 1, 0);
+    leave.append(g.reset, g.newline_at);
+    write_all(STDOUT_FILENO, leave.data(), leave.size());
+    if (g.mode_fd >= 0) tcsetattr(g.mode_fd, TCSANOW, &g.mode);
+  }
   int wake_read = g.wake_read, wake_write = g.wake_write;
   release_signals();
   if (wake_read >= 0) ::close(wake_read);
   if (wake_write >= 0) ::close(wake_write);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 bool TerminalBackend::colour() const {
@@ -330,9 +356,10 @@ bool TerminalBackend::colour() const {
 }
 
 void TerminalBackend::layout() {
-  too_small_ = LINES < SCREEN_ROWS || COLS < SCREEN_COLS;
-  top_ = too_small_ ? 0 : (LINES - SCREEN_ROWS) / 2;
-  left_ = too_small_ ? 0 : (COLS - SCREEN_COLS) / 2;
+  int rows = output_->rows(), cols = output_->cols();
+  too_small_ = rows < SCREEN_ROWS || cols < SCREEN_COLS;
+  top_ = too_small_ ? 0 : (rows - SCREEN_ROWS) / 2;
+  left_ = too_small_ ? 0 : (cols - SCREEN_COLS) / 2;
 }
 
 bool TerminalBackend::take_resize() {
@@ -346,27 +373,17 @@ bool TerminalBackend::take_resize() {
 }
 
 void TerminalBackend::apply_resize() {
-  int rows = 0, cols = 0;
-  if (kernel_size(rows, cols)) resizeterm(rows, cols);
-  wclear(stdscr);  // the one full clear: the old picture is at the wrong place now
+  int rows = output_->rows(), cols = output_->cols();
+  kernel_size(rows, cols);
+  output_->restart(rows, cols);  // the one full clear: the old picture is at the wrong place now
   layout();
   stale_ = true;
   notice_shown_ = false;
 }
 
 void TerminalBackend::draw_cell(int col, int row) {
-  std::uint8_t c = shown_.ch(col, row);
-  const CellStyle& style = palette_->style(shown_.attr(col, row));
-  int y = top_ + row - 1, x = left_ + col - 1;
-  if (utf8_) {
-    wchar_t text[2] = {style.blank ? L' ' : glyphs_[c], L'\0'};
-    cchar_t cell;
-    setcchar(&cell, text, style.attrs, style.pair, nullptr);
-    mvwadd_wch(stdscr, y, x, &cell);
-  } else {
-    chtype glyph = style.blank ? ' ' : narrow_glyph(c);
-    mvwaddch(stdscr, y, x, glyph | style.attrs | static_cast<chtype>(COLOR_PAIR(style.pair)));
-  }
+  output_->put(top_ + row - 1, left_ + col - 1,
+               palette_->cell(shown_.ch(col, row), shown_.attr(col, row)));
 }
 
 void TerminalBackend::draw_all() {
@@ -375,38 +392,42 @@ void TerminalBackend::draw_all() {
   stale_ = false;
 }
 
+// Drawn on the screen that the last restart cleared, in the terminal's own colours.
 void TerminalBackend::draw_notice() {
+  int rows = output_->rows(), cols = output_->cols();
   // Sizes are written with a stand-in for their spaces, so that a wrap never splits one.
   constexpr char JOIN = '_';
-  auto size = [&](int cols, int rows) {
-    return std::to_string(cols) + JOIN + 'x' + JOIN + std::to_string(rows);
+  auto size = [&](int width, int height) {
+    return std::to_string(width) + JOIN + 'x' + JOIN + std::to_string(height);
   };
   std::string text = "MORV needs a terminal of at least " + size(SCREEN_COLS, SCREEN_ROWS) +
-                     "; this one is " + size(COLS, LINES) + ". Please enlarge it.";
-  std::size_t width = static_cast<std::size_t>(std::clamp(COLS - 2, 1, 60));
+                     "; this one is " + size(cols, rows) + ". Please enlarge it.";
+  std::size_t width = static_cast<std::size_t>(std::clamp(cols - 2, 1, 60));
   // Greedy word wrap; a word longer than the width is cut.
-  std::vector<std::string> lines;
+  std::vector<std::string> wrapped;
   std::string line;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = std::min(text.find(' ', start), text.size());
     std::string word = text.substr(start, std::min(end - start, width));
     if (!line.empty() && line.size() + 1 + word.size() > width) {
-      lines.push_back(line);
+      wrapped.push_back(line);
       line.clear();
     }
     line += (line.empty() ? "" : " ") + word;
     start = end + 1;
   }
-  if (!line.empty()) lines.push_back(line);
+  if (!line.empty()) wrapped.push_back(line);
 
-  werase(stdscr);
-  wattrset(stdscr, A_NORMAL);
-  int y = (LINES - static_cast<int>(lines.size())) / 2;
-  for (std::string& l : lines) {
+  int y = (rows - static_cast<int>(wrapped.size())) / 2;
+  for (std::string& l : wrapped) {
     std::replace(l.begin(), l.end(), JOIN, ' ');
-    if (y >= 0 && y < LINES)
-      mvwaddnstr(stdscr, y, (COLS - static_cast<int>(l.size())) / 2, l.c_str(), COLS);
+    int x = (cols - static_cast<int>(l.size())) / 2;
+    for (char c : l) {
+      TerminalCell cell;
+      cell.text[0] = c;
+      output_->put(y, x++, cell);
+    }
     ++y;
   }
 }
@@ -416,20 +437,24 @@ bool TerminalBackend::update() {
     draw_notice();
     notice_shown_ = true;
   }
-  bool visible = !too_small_ && cursor_.visible();
-  if (cursor_state_ != static_cast<int>(visible)) {
-    curs_set(visible ? 1 : 0);
-    cursor_state_ = visible;
-  }
-  // A hidden cursor need not be moved after the update: that saves the bytes of the move.
-  leaveok(stdscr, visible ? FALSE : TRUE);
-  if (visible) {
+  // A hidden cursor is not moved after the update: that saves the bytes of the move.
+  if (!too_small_ && cursor_.visible()) {
     int col = std::clamp(cursor_.col, 1, SCREEN_COLS);
     int row = std::clamp(cursor_.row, 1, SCREEN_ROWS);
-    wmove(stdscr, top_ + row - 1, left_ + col - 1);
+    output_->show_cursor(top_ + row - 1, left_ + col - 1);
+  } else {
+    output_->hide_cursor();
   }
-  wnoutrefresh(stdscr);
-  return doupdate() != ERR && output_alive();
+  const std::string& bytes = output_->bytes();
+  bool written = write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+  output_->sent();
+  if (!written) {
+    // What the terminal shows is not known any more: the next update draws all of it.
+    output_->restart(output_->rows(), output_->cols());
+    stale_ = true;
+    notice_shown_ = false;
+  }
+  return written && output_alive();
 }
 
 bool TerminalBackend::present(const CellMemory& screen, const Cursor& cursor) {
@@ -523,7 +548,7 @@ void TerminalBackend::flush_keys() {
 }
 
 void TerminalBackend::beep() {
-  ::beep();
+  write_all(STDOUT_FILENO, bell_.data(), bell_.size());
 }
 
 TimeOfDay TerminalBackend::clock() {

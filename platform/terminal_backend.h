@@ -1,12 +1,12 @@
-// The back end that runs the PC in a terminal: the 80 x 25 screen drawn centred with curses, the
-// keyboard read as raw bytes and decoded here, and the terminal given back sane on every way out
-// (normal end, terminate, fatal signals and crashes).
+// The back end that runs the PC in a terminal: the 80 x 25 screen drawn centred with the
+// terminal's terminfo sequences, the keyboard read as raw bytes and decoded here, and the terminal
+// given back sane on every way out (normal end, terminate, fatal signals and crashes).
 #pragma once
 
-#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,12 +16,14 @@
 
 namespace platform {
 
+class TerminalOutput;
 class TerminalPalette;
 
 class TerminalBackend final : public Backend {
  public:
-  // Takes over the terminal on standard input and output. Throws std::runtime_error when curses
-  // cannot run on it, or when another TerminalBackend holds it already.
+  // Takes over the terminal on standard input and output. Throws std::runtime_error when its
+  // terminfo description is missing or cannot address the cursor, or when another
+  // TerminalBackend holds it already.
   TerminalBackend();
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -36,7 +38,7 @@ class TerminalBackend final : public Backend {
   [[noreturn]] void terminate(int status, std::string_view text) override;
 
  private:
-  // endwin and the signal actions from before; the first call only.
+  // The terminal's picture, mode and signal actions from before; the first call only.
   void give_back();
   void layout();
   // Handles a resize that the signal handler reported; true when there was one.
@@ -45,7 +47,7 @@ class TerminalBackend final : public Backend {
   void draw_cell(int col, int row);
   void draw_all();
   void draw_notice();
-  // Cursor, notice and the one doupdate of a present; false when the output failed.
+  // Cursor, notice and the one write of a present; false when the output failed.
   bool update();
   // Reads the bytes waiting on standard input; false when the input is gone.
   bool read_keys();
@@ -53,17 +55,16 @@ class TerminalBackend final : public Backend {
 
   bool given_back_ = false;
   std::unique_ptr<TerminalPalette> palette_;
+  std::unique_ptr<TerminalOutput> output_;
   KeyDecoder decoder_;
   std::deque<Key> keys_;
-  bool utf8_ = false;
-  std::array<wchar_t, 256> glyphs_{};  // in a UTF-8 locale: the character shown for each cell byte
+  std::string bell_;
   int esc_delay_ms_ = 25;
 
   CellMemory shown_;  // the last presented screen: what the terminal shows when it is large enough
   Cursor cursor_;
   bool stale_ = true;  // the terminal does not show shown_ yet: every cell must be drawn
   bool notice_shown_ = false;
-  int cursor_state_ = -1;  // as last set with curs_set; -1 before the first
   bool too_small_ = false;
   int top_ = 0, left_ = 0;  // terminal position of the screen's top-left cell
 };

@@ -1,93 +1,176 @@
-// The DOS colours on the terminal's colours, with colour pairs made on first use.
+// The DOS colours on the terminal's colours, and the code page 437 characters on its characters.
 #include "platform/terminal_palette.h"
 
-#include <cstdlib>
+#include <cwchar>
+#include <string>
+
+#include "platform/cp437.h"
 
 namespace platform {
 namespace {
 
 // The nearest xterm-256 colours to the PC's palette, in DOS order: black, blue, green, cyan, red,
 // magenta, brown (170,85,0: not olive), light grey, then the bright eight.
-constexpr short XTERM256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
-                                240, 63, 83, 87, 203, 207, 227, 231};
+constexpr std::int16_t XTERM256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                       240, 63, 83, 87, 203, 207, 227, 231};
 
 // DOS colour order to ANSI colour order (ANSI has red at 1 and blue at 4).
-constexpr short ANSI[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                           COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+constexpr std::int16_t ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-ColourDepth chosen_depth() {
-  const char* no_color = std::getenv("NO_COLOR");
-  if ((no_color != nullptr && *no_color != '\0') || !has_colors() || start_color() == ERR)
-    return ColourDepth::monochrome;
-  // Cells always name a pair of their own; pair 0 (the notice, and the state curses returns to
-  // after each update) keeps the terminal's colours, which takes fewer bytes to return to.
-  use_default_colors();
-  if (COLORS >= 256) return ColourDepth::xterm256;
-  if (COLORS >= 16) return ColourDepth::ansi16;
-  if (COLORS >= 8) return ColourDepth::ansi8;
-  return ColourDepth::monochrome;
+// The terminfo ncv bits of the attributes used here.
+constexpr int NCV_REVERSE = 4, NCV_BLINK = 8, NCV_BOLD = 32;
+
+// Stand-ins for terminals without Unicode: ASCII, where the line-drawing set has no letter.
+constexpr char LOW_STAND_IN[] = " oo****.ooo????*><|!??_|^v><L-^v";
+constexpr char HIGH_STAND_IN[] =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>"
+    "###|++++++|+++++"
+    "++++-++++++++-++"
+    "+++++++++++#####"
+    "aBGpSsutFOOd8fen"
+    "=+><||/~o..vn2# ";
+// The VT100 line-drawing letter of each character 0xB0..0xDF; a blank where there is none.
+constexpr char BOX_LINE_ACS[] =
+    "   xuuukkuxkjjjk"
+    "mvwtqnttmlvwtqnv"
+    "vwwmmllnnjl0    ";
+static_assert(sizeof LOW_STAND_IN == 33 && sizeof HIGH_STAND_IN == 129 &&
+              sizeof BOX_LINE_ACS == 49);
+
+char stand_in(std::uint8_t c) {
+  if (c < 0x20) return LOW_STAND_IN[c];
+  if (c < 0x7F) return static_cast<char>(c);
+  if (c == 0x7F) return '?';
+  return HIGH_STAND_IN[c - 0x80];
 }
 
-CellStyle monochrome_style(int fore, int back) {
-  CellStyle style;
-  if (back != 0) style.attrs |= A_REVERSE;
-  if (fore >= 8) style.attrs |= A_BOLD;
-  style.blank = fore == back;  // the PC shows no text there, so neither do we
+char acs_letter(std::uint8_t c) {
+  if (c >= 0xB0 && c <= 0xDF) return BOX_LINE_ACS[c - 0xB0] == ' ' ? 0 : BOX_LINE_ACS[c - 0xB0];
+  switch (c) {
+    case 0x04:
+      return '`';  // diamond
+    case 0x07:
+    case 0xF9:
+    case 0xFA:
+      return '~';  // bullet
+    case 0x10:
+    case 0x1A:
+      return '+';  // arrow pointing right
+    case 0x11:
+    case 0x1B:
+      return ',';  // arrow pointing left
+    case 0x18:
+    case 0x1E:
+      return '-';  // arrow pointing up
+    case 0x19:
+    case 0x1F:
+      return '.';  // arrow pointing down
+    case 0xE3:
+      return '{';  // pi
+    case 0xF1:
+      return 'g';  // plus/minus
+    case 0xF2:
+      return 'z';  // greater than or equal
+    case 0xF3:
+      return 'y';  // less than or equal
+    case 0xF8:
+      return 'f';  // degree
+    default:
+      return 0;
+  }
+}
+
+TerminalCell ascii_cell(char c) {
+  TerminalCell cell;
+  cell.text[0] = c;
+  return cell;
+}
+
+TextStyle monochrome_style(int fore, int back) {
+  TextStyle style;
+  style.reverse = back != 0;
+  style.bold = fore >= 8;
   return style;
 }
 
 }  // namespace
 
-void TerminalPalette::start() {
-  depth_ = chosen_depth();
-}
-
-const CellStyle& TerminalPalette::style(std::uint8_t attribute) {
-  if (!known_[attribute]) {
-    styles_[attribute] = make_style(attribute);
-    known_[attribute] = true;
+TerminalPalette::TerminalPalette(int colours, bool utf8, std::string_view line_drawing,
+                                 int no_colour_video) {
+  if (colours >= 256)
+    depth_ = ColourDepth::xterm256;
+  else if (colours >= 16)
+    depth_ = ColourDepth::ansi16;
+  else if (colours >= 8)
+    depth_ = ColourDepth::ansi8;
+  for (int a = 0; a < 256; ++a) {
+    auto attribute = static_cast<std::uint8_t>(a);
+    styles_[a] = make_style(attribute, no_colour_video);
+    // The PC shows no text where a monochrome screen would show it in its background's colour.
+    blank_[a] = !colour() && (a & 15) == ((a >> 4) & 7);
   }
-  return styles_[attribute];
+  make_glyphs(utf8, line_drawing);
 }
 
-CellStyle TerminalPalette::make_style(std::uint8_t attribute) {
+TextStyle TerminalPalette::make_style(std::uint8_t attribute, int no_colour_video) {
   int fore = attribute & 15;
   int back = (attribute >> 4) & 7;
-  attr_t blink = (attribute & 0x80) != 0 ? A_BLINK : A_NORMAL;
-
-  CellStyle style;
-  short pair = -1;
+  TextStyle style;
   switch (depth_) {
     case ColourDepth::monochrome:
+      style = monochrome_style(fore, back);
+      no_colour_video = 0;
       break;
     case ColourDepth::ansi8:
-      pair = pair_for(fore & 7, back, ANSI[fore & 7], ANSI[back]);
-      if (fore >= 8) style.attrs |= A_BOLD;
+      style.fore = ANSI[fore & 7];
+      style.back = ANSI[back];
+      style.bold = fore >= 8;
       break;
     case ColourDepth::ansi16:
-      pair = pair_for(fore, back, static_cast<short>(ANSI[fore & 7] + (fore & 8)), ANSI[back]);
+      style.fore = static_cast<std::int16_t>(ANSI[fore & 7] + (fore & 8));
+      style.back = ANSI[back];
       break;
     case ColourDepth::xterm256:
-      pair = pair_for(fore, back, XTERM256[fore], XTERM256[back]);
+      style.fore = XTERM256[fore];
+      style.back = XTERM256[back];
       break;
   }
-  // Without a pair (monochrome, or the terminal ran out of them) bold and reverse stand in.
-  if (pair < 0)
-    style = monochrome_style(fore, back);
-  else
-    style.pair = pair;
-  style.attrs |= blink;
+  style.blink = (attribute & 0x80) != 0;
+  // Attributes that the terminal cannot show together with colours are left out.
+  if (no_colour_video & NCV_BOLD) style.bold = false;
+  if (no_colour_video & NCV_BLINK) style.blink = false;
+  if (no_colour_video & NCV_REVERSE) style.reverse = false;
   return style;
 }
 
-short TerminalPalette::pair_for(int fore, int back, short fore_colour, short back_colour) {
-  short& pair = pairs_[fore * 8 + back];
-  if (pair == 0) {
-    if (next_pair_ >= COLOR_PAIRS || init_pair(next_pair_, fore_colour, back_colour) == ERR)
-      return -1;
-    pair = next_pair_++;
+void TerminalPalette::make_glyphs(bool utf8, std::string_view line_drawing) {
+  // The character that shows each VT100 letter, where it is a printable ASCII one.
+  std::array<char, 128> shown_as{};
+  for (std::size_t i = 0; i + 1 < line_drawing.size(); i += 2) {
+    auto letter = static_cast<unsigned char>(line_drawing[i]);
+    auto shown = static_cast<unsigned char>(line_drawing[i + 1]);
+    if (letter < 128 && shown >= 0x20 && shown < 0x7F) shown_as[letter] = static_cast<char>(shown);
   }
-  return pair;
+  for (int c = 0; c < 256; ++c) {
+    auto byte = static_cast<std::uint8_t>(c);
+    TerminalCell& glyph = glyphs_[c];
+    glyph = ascii_cell(stand_in(byte));
+    if (utf8) {
+      char32_t u = cp437_to_unicode(byte);
+      if (wcwidth(static_cast<wchar_t>(u)) == 1) {
+        std::string text;
+        append_utf8(text, u);
+        glyph.text = {};
+        text.copy(glyph.text.data(), glyph.text.size());
+        glyph.length = static_cast<std::uint8_t>(text.size());
+      }
+    } else if (char letter = acs_letter(byte); letter != 0 && shown_as[letter] != 0) {
+      glyph.text[0] = shown_as[letter];
+      glyph.line_drawing = true;
+    }
+  }
 }
 
 }  // namespace platform

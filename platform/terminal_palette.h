@@ -1,50 +1,44 @@
-// The PC's text attributes as curses colour pairs and video attributes: the DOS palette on
-// 256-colour terminals, the ANSI colours on 16- and 8-colour ones, bold and reverse video on
-// monochrome ones. Only the terminal back end includes this header: it brings in curses.
+// How a cell of the PC's screen looks on this terminal: its attribute as terminal colours and
+// video attributes (the DOS palette on 256-colour terminals, the ANSI colours on 16- and 8-colour
+// ones, bold and reverse video on monochrome ones), its character as a UTF-8 glyph, a letter of
+// the terminal's line-drawing set, or an ASCII stand-in.
 #pragma once
-
-// Curses' function-like macros (timeout, clear, move) would clash with C++ names.
-#define NCURSES_NOMACROS
-#include <curses.h>
 
 #include <array>
 #include <cstdint>
+#include <string_view>
+
+#include "platform/terminal_output.h"
 
 namespace platform {
 
 enum class ColourDepth { monochrome, ansi8, ansi16, xterm256 };
 
-// How one attribute is drawn: curses video attributes, a colour pair, and whether the glyph is
-// replaced by a blank (text that could not be seen on its background).
-struct CellStyle {
-  attr_t attrs = A_NORMAL;
-  short pair = 0;
-  bool blank = false;
-};
-
 class TerminalPalette {
  public:
-  // Chooses the depth from the running curses screen and starts its colours; monochrome when the
-  // terminal has none or NO_COLOR is set and not empty.
-  void start();
+  // `colours`: how many the terminal can show, 0 for none (or when colour is not wanted).
+  // `utf8`: the terminal takes UTF-8. `line_drawing`: the terminal's acsc pairs (a letter of the
+  // VT100 line-drawing set, then the character that shows it), empty without such a set.
+  // `no_colour_video`: the terminfo ncv bits of the attributes that do not mix with colours.
+  TerminalPalette(int colours, bool utf8, std::string_view line_drawing, int no_colour_video = 0);
 
   ColourDepth depth() const { return depth_; }
   bool colour() const { return depth_ != ColourDepth::monochrome; }
 
-  // The style of a PC attribute; colour pairs are made the first time they are needed.
-  const CellStyle& style(std::uint8_t attribute);
+  TerminalCell cell(std::uint8_t ch, std::uint8_t attribute) const {
+    TerminalCell shown = blank_[attribute] ? TerminalCell{} : glyphs_[ch];
+    shown.style = styles_[attribute];
+    return shown;
+  }
 
  private:
-  CellStyle make_style(std::uint8_t attribute);
-  // The pair of DOS text colour `fore` on DOS background `back`, drawn in the given terminal
-  // colours; -1 when the terminal has no pair left.
-  short pair_for(int fore, int back, short fore_colour, short back_colour);
+  TextStyle make_style(std::uint8_t attribute, int no_colour_video);
+  void make_glyphs(bool utf8, std::string_view line_drawing);
 
   ColourDepth depth_ = ColourDepth::monochrome;
-  std::array<CellStyle, 256> styles_{};
-  std::array<bool, 256> known_{};
-  std::array<short, 16 * 8> pairs_{};  // by DOS text colour and background; 0: not made yet
-  short next_pair_ = 1;
+  std::array<TextStyle, 256> styles_{};
+  std::array<bool, 256> blank_{};  // text that could not be seen on its background
+  std::array<TerminalCell, 256> glyphs_{};
 };
 
 }  // namespace platform
