@@ -21,14 +21,14 @@ deadline=$((SECONDS + 120))
 while [ $SECONDS -lt $deadline ]; do
   now=$(settled_screen)
   case "$now" in
-    *"wins!"*)
-      seen+="winner "
-      keys Enter
-      break ;;
     *"Scores at end of round"*)
       grep -q 'Player       of def      false def     correct def' <<<"$now" || fail "score headings"
       seen+="scores "
-      keys Enter ;;
+      keys Enter
+      if grep -q ' wins!' <<<"$now"; then  # a winner can come as soon as the first round
+        seen+="winner "
+        break
+      fi ;;
     *"Correct choice was"*)
       seen+="results "
       keys Enter ;;
