@@ -1,12 +1,10 @@
 // The terminal back end: the terminal's terminfo description read with the ncursesw library, the
 // screen drawn through TerminalOutput, raw keyboard bytes read with poll(), resizing through a
-// self-pipe, and the terminal given back on every way out.
+// self-pipe, and the terminal given back through terminal_restore on every way out.
 #include "platform/terminal_backend.h"
 
-#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,13 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/terminal_output.h"
 #include "platform/terminal_palette.h"
+#include "platform/terminal_restore.h"
 
 // Last: term.h makes every capability's long name (lines, columns, bell, ...) a macro.
 #define NCURSES_NOMACROS
@@ -36,76 +34,7 @@ namespace {
 
 constexpr int DEFAULT_ESC_DELAY_MS = 25;
 
-constexpr int FATAL_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
-                                 SIGBUS,  SIGFPE, SIGILL, SIGABRT};
-constexpr std::size_t FATAL_COUNT = std::size(FATAL_SIGNALS);
-
-// Everything the signal handlers touch, prepared while the terminal is taken over, so that a
-// handler needs nothing but write(), tcsetattr(), sigaction() and raise().
-struct GiveBack {
-  int mode_fd = -1;   // the terminal whose mode is changed
-  termios mode{};     // its mode from before
-  char reset[256]{};  // resets attributes, shows the cursor, leaves the alternate screen
-  std::size_t reset_length = 0;
-  bool alternate_screen = false;
-  std::size_t newline_at = 0;  // without an alternate screen: where a new line ends the reset
-  struct sigaction previous[FATAL_COUNT] {};
-  bool caught[FATAL_COUNT]{};
-  struct sigaction previous_resize {};
-  bool resize_caught = false;
-  int wake_read = -1, wake_write = -1;  // the self-pipe that a resize writes to
-  bool alt_stack_ours = false;
-  volatile sig_atomic_t done = 0;
-};
-
-GiveBack give_back_state;
 TERMINAL* terminal_description = nullptr;
-// A crash from a stack overflow can only be handled on a stack of its own.
-alignas(16) char alt_stack[64 * 1024];
-
-// Writes everything, after partial writes and interruptions too; false when the output failed.
-bool write_all(int fd, const char* data, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = ::write(fd, data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {  // someone made the terminal non-blocking
-        pollfd out{fd, POLLOUT, 0};
-        if (poll(&out, 1, 1000) > 0) continue;
-      }
-      return false;
-    }
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-void give_back_in_handler() {
-  GiveBack& g = give_back_state;
-  if (g.done) return;
-  g.done = 1;
-  write_all(STDOUT_FILENO, g.reset, g.reset_length);
-  if (g.mode_fd >= 0) tcsetattr(g.mode_fd, TCSANOW, &g.mode);
-}
-
-void on_fatal_signal(int signal_number) {
-  give_back_in_handler();
-  // The action from before the terminal was taken over (the default, or a sanitizer's report)
-  // runs once this handler returns and the re-raised signal is unblocked.
-  for (std::size_t i = 0; i < FATAL_COUNT; ++i)
-    if (FATAL_SIGNALS[i] == signal_number)
-      sigaction(signal_number, &give_back_state.previous[i], nullptr);
-  raise(signal_number);
-}
-
-void on_resize(int) {
-  int saved_errno = errno;
-  char byte = 1;
-  ssize_t ignored = ::write(give_back_state.wake_write, &byte, 1);
-  (void)ignored;  // a full pipe already holds a resize to handle
-  errno = saved_errno;
-}
 
 std::string string_capability(const char* name) {
   const char* value = tigetstr(name);
@@ -149,22 +78,6 @@ TerminalCapabilities read_capabilities() {
   return c;
 }
 
-void prepare_reset(const TerminalCapabilities& caps) {
-  std::string reset;
-  append_capability(reset, caps.sgr0);
-  append_capability(reset, caps.rmacs);
-  append_capability(reset, caps.op);
-  append_capability(reset, caps.cnorm);
-  std::size_t before = reset.size();
-  append_capability(reset, string_capability("rmcup"));
-  GiveBack& g = give_back_state;
-  g.alternate_screen = reset.size() > before;
-  if (!g.alternate_screen) append_capability(reset, string_capability("nel"));
-  g.reset_length = std::min(reset.size(), sizeof g.reset);
-  g.newline_at = g.alternate_screen ? g.reset_length : std::min(before, g.reset_length);
-  reset.copy(g.reset, g.reset_length);
-}
-
 // The terminal's mode while the game runs: raw bytes in (Ctrl-C and Return among them, as they
 // are), nothing echoed, and output sent as it is.
 termios program_mode(termios mode) {
@@ -174,47 +87,6 @@ termios program_mode(termios mode) {
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return mode;
-}
-
-void catch_signals() {
-  GiveBack& g = give_back_state;
-  stack_t current{};
-  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
-    stack_t ours{};
-    ours.ss_sp = alt_stack;
-    ours.ss_size = sizeof alt_stack;
-    g.alt_stack_ours = sigaltstack(&ours, nullptr) == 0;
-  }
-  struct sigaction fatal {};
-  fatal.sa_handler = on_fatal_signal;
-  fatal.sa_flags = SA_ONSTACK;
-  sigfillset(&fatal.sa_mask);
-  for (std::size_t i = 0; i < FATAL_COUNT; ++i) {
-    // A signal ignored when the program started (nohup) stays ignored.
-    g.caught[i] = g.previous[i].sa_handler != SIG_IGN;
-    if (g.caught[i]) sigaction(FATAL_SIGNALS[i], &fatal, nullptr);
-  }
-  if (g.wake_write >= 0) {
-    struct sigaction resize {};
-    resize.sa_handler = on_resize;
-    resize.sa_flags = SA_RESTART;
-    sigemptyset(&resize.sa_mask);
-    g.resize_caught = sigaction(SIGWINCH, &resize, nullptr) == 0;
-  }
-}
-
-void release_signals() {
-  GiveBack& g = give_back_state;
-  for (std::size_t i = 0; i < FATAL_COUNT; ++i)
-    if (g.caught[i]) sigaction(FATAL_SIGNALS[i], &g.previous[i], nullptr);
-  if (g.resize_caught) sigaction(SIGWINCH, &g.previous_resize, nullptr);
-  if (g.alt_stack_ours) {
-    stack_t off{};
-    off.ss_flags = SS_DISABLE;
-    sigaltstack(&off, nullptr);
-  }
-  g = GiveBack{};
-  g.done = 1;
 }
 
 int esc_delay_from_environment() {
@@ -288,24 +160,10 @@ TerminalBackend::TerminalBackend() {
     throw;
   }
 
-  GiveBack& g = give_back_state;
-  g = GiveBack{};
-  g.mode_fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
-  if (tcgetattr(g.mode_fd, &g.mode) != 0) g.mode_fd = -1;
-  for (std::size_t i = 0; i < FATAL_COUNT; ++i)
-    sigaction(FATAL_SIGNALS[i], nullptr, &g.previous[i]);
-  sigaction(SIGWINCH, nullptr, &g.previous_resize);
-  prepare_reset(caps);
-  int wake[2];
-  if (pipe2(wake, O_NONBLOCK | O_CLOEXEC) == 0) {
-    g.wake_read = wake[0];
-    g.wake_write = wake[1];
-  }
-  catch_signals();
-
-  if (g.mode_fd >= 0) {
-    termios mode = program_mode(g.mode);
-    tcsetattr(g.mode_fd, TCSANOW, &mode);
+  SavedMode before = arm_give_back(caps, string_capability("rmcup"), string_capability("nel"));
+  if (before.fd >= 0) {
+    termios mode = program_mode(before.mode);
+    tcsetattr(before.fd, TCSANOW, &mode);
   }
   std::string enter = plain_capability("smcup");
   write_all(STDOUT_FILENO, enter.data(), enter.size());
@@ -329,26 +187,7 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::give_back() {
   if (given_back_) return;
   given_back_ = true;
-  GiveBack& g = give_back_state;
-  // Blocked, a signal waits until the terminal is back and its old action is in place again.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  if (!g.done) {
-    g.done = 1;
-    // Without an alternate screen the picture stays, and the shell goes on from its last line.
-    std::string leave;
-    if (!g.alternate_screen)
-      leave = with_parameters(string_capability("cup"), output_->rows() - 1, 0);
-    leave.append(g.reset, g.newline_at);
-    write_all(STDOUT_FILENO, leave.data(), leave.size());
-    if (g.mode_fd >= 0) tcsetattr(g.mode_fd, TCSANOW, &g.mode);
-  }
-  int wake_read = g.wake_read, wake_write = g.wake_write;
-  release_signals();
-  if (wake_read >= 0) ::close(wake_read);
-  if (wake_write >= 0) ::close(wake_write);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  give_back_terminal(with_parameters(string_capability("cup"), output_->rows() - 1, 0));
 }
 
 bool TerminalBackend::colour() const {
@@ -363,7 +202,7 @@ void TerminalBackend::layout() {
 }
 
 bool TerminalBackend::take_resize() {
-  int wake_read = give_back_state.wake_read;
+  int wake_read = resize_wake_fd();
   if (wake_read < 0) return false;
   char drained[64];
   bool resized = false;
@@ -496,7 +335,7 @@ bool TerminalBackend::read_keys() {
 
 std::optional<Key> TerminalBackend::next_key() {
   while (keys_.empty()) {
-    int wake_read = give_back_state.wake_read;
+    int wake_read = resize_wake_fd();
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read, POLLIN, 0}};
     int ready = poll(fds, wake_read >= 0 ? 2 : 1, decoder_.pending() ? esc_delay_ms_ : -1);
     if (ready < 0) {
