@@ -57,6 +57,20 @@ TEST_F(WholeGameTest, OnePlayerQuizToTheWinner) {
   for (const std::string& line : screen_lines(platform::machine().screen())) EXPECT_EQ(line, "");
 }
 
+TEST_F(WholeGameTest, TwoPlayersOnAMonochromeDisplay) {
+  keys = platform::ScriptedBackend(false);
+  GameFolder folder(words);
+  Party party(keys, {"ann", "bob"}, "5", words);
+  std::uint8_t bar = 0;
+  party.observe = [&](Dialog d) {
+    if (d == Dialog::VOTE_MENU && !bar) bar = platform::machine().screen().attr(2, 10);
+  };
+  EXPECT_EQ(play(), 0);
+  EXPECT_EQ(game.WFORE, 7);
+  EXPECT_EQ(bar, platform::attribute(0, 7));  // the bar in the monochrome defaults
+  EXPECT_TRUE(has(party.score_tables.back(), " wins!"));
+}
+
 TEST_F(WholeGameTest, OnePlayerMissScoresNothing) {
   GameFolder folder(words);
   Party party(keys, {"solo"}, "5", words);
