@@ -91,7 +91,12 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8, bool glyphs) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     auto lead = static_cast<unsigned char>(utf8[i]);
-    int extra = lead < 0x80 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+    int extra = lead < 0x80    ? 0
+                : lead >= 0xF8 ? -1
+                : lead >= 0xF0 ? 3
+                : lead >= 0xE0 ? 2
+                : lead >= 0xC0 ? 1
+                               : -1;
     if (extra < 0 || i + static_cast<std::size_t>(extra) >= utf8.size()) return std::nullopt;
     char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
@@ -99,6 +104,8 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8, bool glyphs) {
       if ((next & 0xC0) != 0x80) return std::nullopt;
       u = (u << 6) | (next & 0x3F);
     }
+    static constexpr char32_t SHORTEST[4] = {0, 0x80, 0x800, 0x10000};
+    if (u < SHORTEST[extra]) return std::nullopt;  // an overlong form
     i += static_cast<std::size_t>(extra) + 1;
     std::optional<std::uint8_t> c = glyphs ? glyph_to_cp437(u) : unicode_to_cp437(u);
     if (!c) return std::nullopt;
