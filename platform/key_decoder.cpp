@@ -127,6 +127,7 @@ void KeyDecoder::timeout(std::vector<Key>& out) {
     out.push_back(Key::plain('['));
   }
   state_ = State::ground;
+  after_cr_ = false;
 }
 
 void KeyDecoder::ground(std::uint8_t byte, std::vector<Key>& out) {

@@ -17,12 +17,16 @@ class KeyDecoder {
   // Appends the keys that `byte` completes.
   void feed(std::uint8_t byte, std::vector<Key>& out);
 
-  // No byte came within the Esc delay while pending(): a lone Esc is the Esc key, Esc O and
-  // Esc [ are resolved as typed keys, anything longer is dropped.
+  // No byte came within the Esc delay while waiting(): a lone Esc is the Esc key, Esc O and
+  // Esc [ are resolved as typed keys, anything longer is dropped; a LF after that is a key of its
+  // own, not the end of a CR LF pair.
   void timeout(std::vector<Key>& out);
 
   // True in the middle of an escape sequence or a UTF-8 character.
   bool pending() const { return state_ != State::ground; }
+  // True while the next byte means something else when it comes within the Esc delay: when
+  // pending(), and right after a CR, whose LF of the same Enter is not a key of its own.
+  bool waiting() const { return pending() || after_cr_; }
 
  private:
   enum class State { ground, escape, csi, ss3, linux_function, utf8 };

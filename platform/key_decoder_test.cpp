@@ -15,7 +15,8 @@ void PrintTo(Key key, std::ostream* os) {
 
 namespace {
 
-// Stands in the decoded stream where the decoder waited for the Esc delay to run out.
+// Stands in the decoded stream where the decoder waited for the Esc delay to run out in the middle
+// of a key.
 constexpr Key IDLE{0xffff};
 
 Key plain(char c) {
@@ -43,10 +44,8 @@ std::vector<Key> decode(const std::vector<std::string>& bursts) {
   std::vector<Key> out;
   for (const std::string& burst : bursts) {
     for (char c : burst) decoder.feed(static_cast<std::uint8_t>(c), out);
-    if (decoder.pending()) {
-      out.push_back(IDLE);
-      decoder.timeout(out);
-    }
+    if (decoder.pending()) out.push_back(IDLE);
+    if (decoder.waiting()) decoder.timeout(out);
   }
   return out;
 }
@@ -129,6 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"enter_cr", {"\r"}, {keys::ENTER}},
                     Case{"enter_lf", {"\n"}, {keys::ENTER}},
                     Case{"cr_lf_is_one_enter", {"\r\n\r\n"}, {keys::ENTER, keys::ENTER}},
+                    Case{"lf_long_after_cr_is_an_enter_of_its_own",
+                         {"\r", "\n", "\r", "\n"},
+                         {keys::ENTER, keys::ENTER, keys::ENTER, keys::ENTER}},
                     Case{"lf_lf_is_two_enters", {"\n\n"}, {keys::ENTER, keys::ENTER}},
                     Case{"cr_cr_is_two_enters", {"\r\r"}, {keys::ENTER, keys::ENTER}},
                     Case{"lf_after_other_key", {"\rx\n"}, {keys::ENTER, plain('x'), keys::ENTER}},

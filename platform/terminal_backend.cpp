@@ -152,6 +152,7 @@ TerminalBackend::TerminalBackend() {
                                                  std::max(tigetnum("ncv"), 0));
     if (!palette_->colour()) caps.setaf = caps.setab = caps.setf = caps.setb = caps.op = "";
     output_ = std::make_unique<TerminalOutput>(caps);
+    cup_ = caps.cup;
     bell_ = plain_capability("bel");
     if (bell_.empty()) bell_ = plain_capability("flash");
   } catch (...) {
@@ -160,12 +161,22 @@ TerminalBackend::TerminalBackend() {
     throw;
   }
 
-  SavedMode before = arm_give_back(caps, string_capability("rmcup"), string_capability("nel"));
+  // The new line that ends the give-back without an alternate screen; the mode from before, which
+  // may add a carriage return, is not back yet when it is written.
+  std::string new_line = string_capability("nel");
+  if (new_line.empty()) {
+    std::string cr = string_capability("cr"), ind = string_capability("ind");
+    new_line = !cr.empty() && !ind.empty() ? cr + ind : "\r\n";
+  }
+  SavedMode before = arm_give_back(caps, string_capability("rmcup"), new_line);
+  std::string enter = plain_capability("smcup");
+  // smacs only switches to the second character set; enacs makes that set the line-drawing one.
+  if (!caps.smacs.empty()) enter += plain_capability("enacs");
   if (before.fd >= 0) {
     termios mode = program_mode(before.mode);
     tcsetattr(before.fd, TCSANOW, &mode);
+    prepare_resume(mode, enter);
   }
-  std::string enter = plain_capability("smcup");
   write_all(STDOUT_FILENO, enter.data(), enter.size());
 
   int rows = 0, cols = 0;
@@ -187,7 +198,7 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::give_back() {
   if (given_back_) return;
   given_back_ = true;
-  give_back_terminal(with_parameters(string_capability("cup"), output_->rows() - 1, 0));
+  give_back_terminal();
 }
 
 bool TerminalBackend::colour() const {
@@ -196,6 +207,8 @@ bool TerminalBackend::colour() const {
 
 void TerminalBackend::layout() {
   int rows = output_->rows(), cols = output_->cols();
+  // Made here, so that the give-back has nothing to allocate.
+  prepare_last_line(with_parameters(cup_, rows - 1, 0));
   too_small_ = rows < SCREEN_ROWS || cols < SCREEN_COLS;
   top_ = too_small_ ? 0 : (rows - SCREEN_ROWS) / 2;
   left_ = too_small_ ? 0 : (cols - SCREEN_COLS) / 2;
@@ -216,6 +229,10 @@ void TerminalBackend::apply_resize() {
   kernel_size(rows, cols);
   output_->restart(rows, cols);  // the one full clear: the old picture is at the wrong place now
   layout();
+  // Keys typed for a screen that the notice now hides are not handed on; only Ctrl-C is.
+  if (too_small_)
+    keys_.erase(std::remove_if(keys_.begin(), keys_.end(), [](Key k) { return k != keys::BREAK; }),
+                keys_.end());
   stale_ = true;
   notice_shown_ = false;
 }
@@ -276,14 +293,16 @@ bool TerminalBackend::update() {
     draw_notice();
     notice_shown_ = true;
   }
-  // A hidden cursor is not moved after the update: that saves the bytes of the move.
-  if (!too_small_ && cursor_.visible()) {
-    int col = std::clamp(cursor_.col, 1, SCREEN_COLS);
-    int row = std::clamp(cursor_.row, 1, SCREEN_ROWS);
+  // A hidden cursor is moved only where the terminal cannot hide it: that saves the bytes of the
+  // move.
+  int col = std::clamp(cursor_.col, 1, SCREEN_COLS);
+  int row = std::clamp(cursor_.row, 1, SCREEN_ROWS);
+  if (too_small_)
+    output_->hide_cursor(0, 0);
+  else if (cursor_.visible())
     output_->show_cursor(top_ + row - 1, left_ + col - 1);
-  } else {
-    output_->hide_cursor();
-  }
+  else
+    output_->hide_cursor(top_ + row - 1, left_ + col - 1);
   const std::string& bytes = output_->bytes();
   bool written = write_all(STDOUT_FILENO, bytes.data(), bytes.size());
   output_->sent();
@@ -337,7 +356,7 @@ std::optional<Key> TerminalBackend::next_key() {
   while (keys_.empty()) {
     int wake_read = resize_wake_fd();
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read, POLLIN, 0}};
-    int ready = poll(fds, wake_read >= 0 ? 2 : 1, decoder_.pending() ? esc_delay_ms_ : -1);
+    int ready = poll(fds, wake_read >= 0 ? 2 : 1, decoder_.waiting() ? esc_delay_ms_ : -1);
     if (ready < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return std::nullopt;

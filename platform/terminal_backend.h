@@ -59,6 +59,7 @@ class TerminalBackend final : public Backend {
   KeyDecoder decoder_;
   std::deque<Key> keys_;
   std::string bell_;
+  std::string cup_;
   int esc_delay_ms_ = 25;
 
   CellMemory shown_;  // the last presented screen: what the terminal shows when it is large enough

@@ -77,6 +77,7 @@ void TerminalOutput::restart(int rows, int cols) {
   }
   row_ = col_ = 0;
   cursor_known_ = true;
+  cursor_visible_ = -1;  // someone else may have had the terminal in between
 }
 
 void TerminalOutput::put(int row, int col, const TerminalCell& cell) {
@@ -113,7 +114,9 @@ void TerminalOutput::show_cursor(int row, int col) {
   cursor_visible_ = 1;
 }
 
-void TerminalOutput::hide_cursor() {
+void TerminalOutput::hide_cursor(int row, int col) {
+  if (caps_.civis.empty())
+    move_to(std::clamp(row, 0, std::max(rows_ - 1, 0)), std::clamp(col, 0, std::max(cols_ - 1, 0)));
   if (cursor_visible_ != 0) append_capability(out_, caps_.civis);
   cursor_visible_ = 0;
 }

@@ -27,7 +27,8 @@ struct TerminalCapabilities {
 };
 
 struct TextStyle {
-  std::int16_t fore = -1, back = -1;  // terminal colour numbers; -1: the terminal's own colour
+  // Terminal colour numbers (packed RGB on direct-colour terminals); -1: the terminal's own colour.
+  std::int32_t fore = -1, back = -1;
   bool bold = false, blink = false, reverse = false;
 
   friend bool operator==(const TextStyle&, const TextStyle&) = default;
@@ -64,9 +65,10 @@ class TerminalOutput {
   // Draws `cell` at 0-based (row, col) unless the terminal shows it there already.
   void put(int row, int col, const TerminalCell& cell);
 
-  // Leaves the cursor shown at (row, col), or hidden.
+  // Leaves the cursor shown at (row, col), or hidden. A terminal that cannot hide its cursor gets
+  // it at (row, col) all the same, so that it stays put instead of following the drawing.
   void show_cursor(int row, int col);
-  void hide_cursor();
+  void hide_cursor(int row, int col);
 
   // The bytes collected since the last call of sent().
   const std::string& bytes() const { return out_; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/terminal_palette.h"
+#include "platform/terminal_restore.h"
 
 namespace platform {
 namespace {
@@ -214,6 +215,18 @@ TEST(TerminalOutputTest, FollowsWhatTheTerminalLacks) {
        {},
        {{0, 0, "a", TextStyle{-1, -1, true, true, true}}},
        "a"},
+      {"direct colour: the numbers go out as RGB",
+       [](TerminalCapabilities& c) {
+         c.setaf =
+             "\x1b[%?%p1%{8}%<%t3%p1%d%e38:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;"
+             "m";
+         c.setab =
+             "\x1b[%?%p1%{8}%<%t4%p1%d%e48:2::%p1%{65536}%/%d:%p1%{256}%/%{255}%&%d:%p1%{255}%&%d%;"
+             "m";
+       },
+       {},
+       {{0, 0, "a", TextStyle{0xFFFF55, 0x010101}}},
+       "\x1b[38:2::255:255:85;48:2::1:1:1ma"},
       {"what the terminal cannot move by, cup does",
        [](TerminalCapabilities& c) { c.hpa = c.vpa = c.cuf = c.cuf1 = ""; },
        {{0, 0, "a", WHITE_ON_BLUE}},
@@ -250,10 +263,37 @@ TEST(TerminalOutputTest, ShowsAndHidesTheCursorOnlyWhenThatChanges) {
   out.sent();
   out.show_cursor(1, 4);
   EXPECT_EQ(out.bytes(), "");
-  out.hide_cursor();
+  out.hide_cursor(1, 4);
   EXPECT_EQ(readable(out.bytes()), readable("\x1b[?25l"));
   out.sent();
-  out.hide_cursor();
+  out.hide_cursor(2, 0);
+  EXPECT_EQ(out.bytes(), "");
+  // After a restart the cursor's visibility is not known: it is set again.
+  out.restart(ROWS, COLS);
+  out.sent();
+  out.hide_cursor(2, 0);
+  EXPECT_EQ(readable(out.bytes()), readable("\x1b[?25l"));
+}
+
+TEST(TerminalOutputTest, ACursorThatCannotHideStaysAtItsPlace) {
+  TerminalCapabilities caps = xterm_like();
+  caps.civis = "";
+  TerminalOutput out(caps);
+  out.restart(ROWS, COLS);
+  out.sent();
+  out.hide_cursor(1, 4);
+  EXPECT_EQ(readable(out.bytes()), readable("\x1b[2;5H"));
+  out.sent();
+  // After drawing elsewhere the cursor goes back, each time.
+  for (int col : {7, 2}) {
+    out.put(2, col, cell_of({2, col, "a", PLAIN}));
+    out.sent();
+    out.hide_cursor(1, 4);
+    EXPECT_EQ(readable(out.bytes()), readable("\x1b[2;5H")) << col;
+    out.sent();
+  }
+  // Already there: nothing to send.
+  out.hide_cursor(1, 4);
   EXPECT_EQ(out.bytes(), "");
 }
 
@@ -270,6 +310,34 @@ TEST(TerminalOutputTest, CapabilitiesLoseTheirPadding) {
     EXPECT_EQ(readable(out), readable(plain)) << readable(value);
   }
   EXPECT_EQ(readable(with_parameters("\x1b[%i%p1%d;%p2%dH$<5>", 4, 9)), readable("\x1b[5;10H"));
+}
+
+TEST(TerminalRestoreTest, ResetLeavesTheShellASaneTerminal) {
+  struct Case {
+    const char* name;
+    void (*adapt)(TerminalCapabilities&);
+    const char* rmcup;
+    std::string expected;
+  };
+  const std::string head = "\x1b[m\x1b(B\x1b[39;49m\x1b[?25h";
+  const Case cases[] = {
+      {"the alternate screen is left; wrapping is on again", [](TerminalCapabilities&) {},
+       "\x1b[?1049l", head + "\x1b[?7h\x1b[?1049l"},
+      {"without an alternate screen: to the last line, then a new line",
+       [](TerminalCapabilities&) {}, "", head + "\x1b[?7h\x1b[25;1H\r\n"},
+      {"padding goes, as everywhere", [](TerminalCapabilities&) {}, "\x1b[?1049l$<50>",
+       head + "\x1b[?7h\x1b[?1049l"},
+      {"without am the margins were never switched", [](TerminalCapabilities& c) { c.am = false; },
+       "\x1b[?1049l", head + "\x1b[?1049l"},
+      {"without rmam the margins were never switched", [](TerminalCapabilities& c) { c.rmam = ""; },
+       "\x1b[?1049l", head + "\x1b[?1049l"},
+  };
+  for (const Case& c : cases) {
+    TerminalCapabilities caps = xterm_like();
+    c.adapt(caps);
+    EXPECT_EQ(readable(reset_sequence(caps, c.rmcup, "\r\n", "\x1b[25;1H")), readable(c.expected))
+        << c.name;
+  }
 }
 
 // Glyph widths, as the palette asks for them, come from the locale.
@@ -343,15 +411,20 @@ TEST(TerminalPaletteTest, MapsAttributesToTheTerminalsColours) {
     TextStyle style;
   };
   const Case cases[] = {
-      {256, 0x1F, {231, 19}},                   // white on blue: the DOS palette
-      {256, 0x46, {130, 124}},                  // brown on red
-      {256, 0x9E, {227, 19, false, true}},      // blinking yellow on blue
-      {16, 0x1E, {11, 4}},                      // bright yellow on ANSI blue
-      {8, 0x1E, {3, 4, true}},                  // yellow on blue, bright by bold
-      {8, 0x14, {1, 4}},                        // red on blue: ANSI order
-      {0, 0x70, {-1, -1, false, false, true}},  // monochrome background: reverse
-      {0, 0x0F, {-1, -1, true}},                // monochrome bright: bold
-      {0, 0x87, {-1, -1, false, true, false}},  // monochrome blink
+      {256, 0x1F, {231, 19}},                 // white on blue: the DOS palette
+      {256, 0x46, {130, 124}},                // brown on red
+      {256, 0x9E, {227, 19, false, true}},    // blinking yellow on blue
+      {1 << 24, 0x1F, {0xFFFFFF, 0x0000AA}},  // direct colour: the DOS palette's RGB
+      {1 << 24, 0x46, {0xAA5500, 0xAA0000}},  // brown on red
+      {1 << 24, 0x08, {0x555555, 0x010101}},  // dark grey on black, kept above the ANSI eight
+      {1 << 24, 0x73, {0x00AAAA, 0xAAAAAA}},  // cyan on light grey
+      {1 << 24, 0xDA, {0x55FF55, 0xAA00AA, false, true}},  // blinking light green on magenta
+      {16, 0x1E, {11, 4}},                                 // bright yellow on ANSI blue
+      {8, 0x1E, {3, 4, true}},                             // yellow on blue, bright by bold
+      {8, 0x14, {1, 4}},                                   // red on blue: ANSI order
+      {0, 0x70, {-1, -1, false, false, true}},             // monochrome background: reverse
+      {0, 0x0F, {-1, -1, true}},                           // monochrome bright: bold
+      {0, 0x87, {-1, -1, false, true, false}},             // monochrome blink
   };
   for (const Case& c : cases)
     EXPECT_EQ(TerminalPalette(c.colours, false, "").cell('A', c.attribute).style, c.style)

@@ -14,6 +14,12 @@ namespace {
 constexpr std::int16_t XTERM256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                        240, 63, 83, 87, 203, 207, 227, 231};
 
+// The PC's palette as packed RGB. Direct-colour terminals read the numbers below 8 as the ANSI
+// colours, so black is sent as the nearest colour above them.
+constexpr std::int32_t DIRECT[16] = {0x010101, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 // DOS colour order to ANSI colour order (ANSI has red at 1 and blue at 4).
 constexpr std::int16_t ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
@@ -99,7 +105,9 @@ TextStyle monochrome_style(int fore, int back) {
 
 TerminalPalette::TerminalPalette(int colours, bool utf8, std::string_view line_drawing,
                                  int no_colour_video) {
-  if (colours >= 256)
+  if (colours > 256)
+    depth_ = ColourDepth::direct;
+  else if (colours >= 256)
     depth_ = ColourDepth::xterm256;
   else if (colours >= 16)
     depth_ = ColourDepth::ansi16;
@@ -129,12 +137,16 @@ TextStyle TerminalPalette::make_style(std::uint8_t attribute, int no_colour_vide
       style.bold = fore >= 8;
       break;
     case ColourDepth::ansi16:
-      style.fore = static_cast<std::int16_t>(ANSI[fore & 7] + (fore & 8));
+      style.fore = static_cast<std::int32_t>(ANSI[fore & 7] + (fore & 8));
       style.back = ANSI[back];
       break;
     case ColourDepth::xterm256:
       style.fore = XTERM256[fore];
       style.back = XTERM256[back];
+      break;
+    case ColourDepth::direct:
+      style.fore = DIRECT[fore];
+      style.back = DIRECT[back];
       break;
   }
   style.blink = (attribute & 0x80) != 0;

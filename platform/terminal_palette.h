@@ -1,5 +1,6 @@
 // How a cell of the PC's screen looks on this terminal: its attribute as terminal colours and
-// video attributes (the DOS palette on 256-colour terminals, the ANSI colours on 16- and 8-colour
+// video attributes (the DOS palette as RGB on direct-colour terminals, as the nearest colours on
+// 256-colour ones, the ANSI colours on 16- and 8-colour
 // ones, bold and reverse video on monochrome ones), its character as a UTF-8 glyph, a letter of
 // the terminal's line-drawing set, or an ASCII stand-in.
 #pragma once
@@ -12,11 +13,12 @@
 
 namespace platform {
 
-enum class ColourDepth { monochrome, ansi8, ansi16, xterm256 };
+enum class ColourDepth { monochrome, ansi8, ansi16, xterm256, direct };
 
 class TerminalPalette {
  public:
-  // `colours`: how many the terminal can show, 0 for none (or when colour is not wanted).
+  // `colours`: how many the terminal can show, 0 for none (or when colour is not wanted); more
+  // than 256 means that its colour numbers are RGB values packed as r << 16 | g << 8 | b.
   // `utf8`: the terminal takes UTF-8. `line_drawing`: the terminal's acsc pairs (a letter of the
   // VT100 line-drawing set, then the character that shows it), empty without such a set.
   // `no_colour_video`: the terminfo ncv bits of the attributes that do not mix with colours.

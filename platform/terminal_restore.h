@@ -2,13 +2,16 @@
 // A signal can come at any moment, so everything a handler needs (the terminal's mode from before,
 // the reset sequence, the signal actions from before) is prepared in static storage while the
 // terminal is taken over, and the handlers use only async-signal-safe calls: write(), poll(),
-// tcsetattr(), sigaction() and raise(). SIGWINCH is caught here too, since its handler shares
-// that state; it only reports a resize through a self-pipe.
+// tcsetattr(), tcgetpgrp(), getpgrp(), sigaction(), pthread_sigmask() and raise(). SIGWINCH is
+// caught here too, since its handler shares that state; it only reports a resize through a
+// self-pipe. So are SIGTSTP and SIGCONT, which give the terminal back for a stop and take it over
+// again after it.
 #pragma once
 
 #include <termios.h>
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "platform/terminal_output.h"
@@ -26,13 +29,13 @@ struct SavedMode {
 };
 
 // Call before the terminal is changed, with no give-back armed. Records the terminal's mode and
-// the actions of the fatal signals (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT) and of SIGWINCH; prepares the reset (caps' sgr0, rmacs, op and cnorm, then
-// `rmcup`, or `nel` when there is no alternate screen); opens the resize self-pipe; then catches
-// every fatal signal not ignored from the start, on an alternate signal stack of its own when
-// none is set, and SIGWINCH when the pipe opened. A caught fatal signal writes the reset to
-// standard output, puts the mode back, restores the signal's action from before and raises the
-// signal again.
+// the actions of the fatal signals (every signal whose default action ends the process, apart
+// from SIGKILL and SIGSTOP) and of SIGWINCH; prepares the reset of reset_sequence(), the move to
+// the last line apart (see prepare_last_line); opens the resize self-pipe; then
+// catches every fatal signal not ignored from the start, on an alternate signal stack of its own
+// when none is set, and SIGWINCH, SIGTSTP (unless ignored from the start) and SIGCONT when the pipe
+// opened. A caught fatal signal writes the reset to standard output, puts the mode back, restores
+// the signal's action from before and raises the signal again.
 SavedMode arm_give_back(const TerminalCapabilities& caps, std::string_view rmcup,
                         std::string_view nel);
 
@@ -40,11 +43,26 @@ SavedMode arm_give_back(const TerminalCapabilities& caps, std::string_view rmcup
 // is none.
 int resize_wake_fd();
 
+// The bytes of the give-back's reset: caps' sgr0, rmacs, op and cnorm, smam when the terminal has
+// am, rmam and smam, then `rmcup`; without an alternate screen `to_last_line` and `nel` instead,
+// so that the picture scrolls up and the shell starts on a clean line below it.
+std::string reset_sequence(const TerminalCapabilities& caps, std::string_view rmcup,
+                           std::string_view nel, std::string_view to_last_line);
+
+// Prepares the move to the terminal's last line that the reset needs without an alternate screen;
+// call after arm_give_back and whenever the terminal's size changes.
+void prepare_last_line(std::string_view to_last_line);
+
+// Prepares the taking over again after a stop from outside: SIGTSTP gives the terminal back and
+// stops the program; SIGCONT, when the program is in the terminal's foreground, puts
+// `program_mode` on it, writes `enter` and wakes the resize self-pipe, so that the picture is drawn
+// again as after a resize. Call after arm_give_back.
+void prepare_resume(const termios& program_mode, std::string_view enter);
+
 // The give-back outside a handler, with every signal blocked until it is done: unless a handler
-// got there first, writes the reset and puts the mode back. Without an alternate screen,
-// `to_last_line` comes first and the closing new line is left out, so that the picture stays and
-// the shell goes on from its last line. Then puts back the signal actions and the signal stack
-// from before and closes the self-pipe; the give-back is no longer armed.
-void give_back_terminal(std::string_view to_last_line);
+// got there first, writes the reset and puts the mode back, allocating nothing. Then puts back the
+// signal actions and the signal stack from before and closes the self-pipe; the give-back is no
+// longer armed.
+void give_back_terminal();
 
 }  // namespace platform
