@@ -3,7 +3,6 @@
 //   morv-words build TABLE WORDFILE
 //   morv-words list WORDFILE
 //   morv-words check WORDFILE
-#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -64,11 +63,9 @@ int build(const std::string& table_name, const std::string& out_name) {
 }
 
 int list(const std::vector<std::uint8_t>& file) {
-  for (std::size_t at = 0; at + game::RECORD_SIZE <= file.size(); at += game::RECORD_SIZE) {
-    game::RecordBytes bytes;
-    std::copy_n(file.begin() + static_cast<long>(at), bytes.size(), bytes.begin());
-    std::cout << tools::format_table_line(game::DEFINITION::decode(bytes)) << "\n";
-  }
+  for (std::size_t k = 0; k < file.size() / game::RECORD_SIZE; ++k)
+    std::cout << tools::format_table_line(game::DEFINITION::decode(tools::record_at(file, k)))
+              << "\n";
   return 0;
 }
 

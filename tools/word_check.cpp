@@ -7,6 +7,12 @@
 
 namespace tools {
 
+game::RecordBytes record_at(const std::vector<std::uint8_t>& file, std::size_t k) {
+  game::RecordBytes bytes;
+  std::copy_n(file.begin() + static_cast<long>(k * game::RECORD_SIZE), bytes.size(), bytes.begin());
+  return bytes;
+}
+
 std::vector<std::string> check_word_file(const std::vector<std::uint8_t>& file) {
   std::vector<std::string> problems;
   std::size_t records = file.size() / game::RECORD_SIZE;
@@ -18,9 +24,7 @@ std::vector<std::string> check_word_file(const std::vector<std::uint8_t>& file) 
     problems.push_back("file: " + std::to_string(records) + " records; only the first " +
                        std::to_string(game::MAX_RECORDS) + " are played");
   for (std::size_t k = 0; k < records; ++k) {
-    game::RecordBytes bytes;
-    std::copy_n(file.begin() + static_cast<long>(k * game::RECORD_SIZE), bytes.size(),
-                bytes.begin());
+    const game::RecordBytes bytes = record_at(file, k);
     std::string at = "record " + std::to_string(k) + ": ";
     for (const game::StringField& f : game::STRING_FIELDS)
       if (bytes[f.offset] > f.max)
