@@ -87,7 +87,7 @@ class Morv {
   // Word selection.
   bool choose_word();  // false when the word file has no word left to offer
   bool draw_candidates();
-  bool draw_from_what_is_left();
+  bool draw_from_what_is_left(std::vector<Integer> available);
   void new_word_dialog();
   void announce_no_words_left();
   bool playable(Integer k);

@@ -90,9 +90,10 @@ bool Morv::playable(Integer k) {
 // Record 0 is never offered, though it is marked when drawn. A file with fewer than three such
 // records left takes the other way (draw_from_what_is_left), so the draw always ends.
 bool Morv::draw_candidates() {
-  int available = 0;
-  for (Integer k = 1; k < LASTWORD && available < 3; ++k) available += playable(k);
-  if (LASTWORD > 0 && available < 3) return draw_from_what_is_left();
+  std::vector<Integer> available;  // the first three found; all of them when fewer
+  for (Integer k = 1; k < LASTWORD && available.size() < 3; ++k)
+    if (playable(k)) available.push_back(k);
+  if (LASTWORD > 0 && available.size() < 3) return draw_from_what_is_left(available);
   platform::Machine& pc = platform::machine();
   for (int i = 1; i <= 3; ++i) {
     CHOICE[i] = 0;
@@ -112,10 +113,7 @@ bool Morv::draw_candidates() {
 // When the file runs short, the pass offers what is left: the records still available, and the
 // words this round has shown already and nobody took. Missing candidates stay blank rows. False
 // when there is no word at all.
-bool Morv::draw_from_what_is_left() {
-  std::vector<Integer> pool;
-  for (Integer k = 1; k < LASTWORD; ++k)
-    if (playable(k)) pool.push_back(k);
+bool Morv::draw_from_what_is_left(std::vector<Integer> pool) {
   for (Integer k : offered_)
     if (FLAGW[k] == ROUND) pool.push_back(k);
   if (pool.empty()) return false;
