@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "game/morv.h"
-#include "platform/terminal_backend.h"
+#include "terminal/backend.h"
 
 int main() {
   try {
-    platform::TerminalBackend terminal;
+    terminal::TerminalBackend terminal;
     game::start_services(terminal);
     return game::Morv().run();
   } catch (const std::runtime_error& cannot_start) {  // no usable terminal

@@ -17,7 +17,7 @@ namespace {
 
 struct Entry {
   int line;
-  game::DEFINITION record;
+  record::DEFINITION record;
 };
 
 std::vector<Entry> load_table() {

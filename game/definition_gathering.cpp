@@ -4,14 +4,14 @@
 #include <string>
 
 #include "game/morv.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace game {
 
 // A slot is free when it holds one blank and nobody owns it. The owner check keeps a definition
 // typed as a lone blank in its slot; the real definition's slot N is never free either.
 void Morv::FIND(Integer& M) {
-  M = static_cast<Integer>(platform::machine().random(NRESP) + 1);
+  M = static_cast<Integer>(pc::machine().random(NRESP) + 1);
   while (DEFS[M] != " " || WHOSE[M] != 0 || M == N) {
     ++M;
     if (M > NRESP) M = 1;
@@ -33,13 +33,13 @@ void Morv::gather_definitions() {
 }
 
 void Morv::take_real_definition() {
-  platform::Machine& pc = platform::machine();
+  pc::Machine& pc = pc::machine();
   if (NP == 1) {
     N = static_cast<Integer>(pc.random(NRESP) + 1);
     DEFS[N] = TRUEDEF;
     return;
   }
-  platform::Console& console = pc.console();
+  pc::Console& console = pc.console();
   ENTRYWIN =
       screen::MAKEWIN(4, 10, 76, 13, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Rephrasing of definition by current player ", BARFORE, WBACK, 0);
@@ -56,7 +56,7 @@ void Morv::take_real_definition() {
 }
 
 void Morv::take_invented_definitions() {
-  platform::Console& console = platform::machine().console();
+  pc::Console& console = pc::machine().console();
   COLOR(BARFORE, PFORE);
   console.clear();
   ENTRYWIN =
@@ -80,7 +80,7 @@ void Morv::take_invented_definitions() {
 // Each decoy is sought by a short walk through the file: steps of 1 to 5 records from a random
 // start, wrapping to record 0, at most 100 records examined.
 void Morv::find_decoys(Integer NFALSE) {
-  platform::Machine& pc = platform::machine();
+  pc::Machine& pc = pc::machine();
   for (int decoy = 1; decoy <= NFALSE; ++decoy) {
     bool FOUND = false;
     Integer L = 0;

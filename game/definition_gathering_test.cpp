@@ -4,16 +4,18 @@
 #include <optional>
 
 #include "game/morv.h"
-#include "game/party_test_support.h"
-#include "platform/machine.h"
-#include "platform/screen_text.h"
+#include "pc/machine.h"
+#include "test_support/party.h"
+#include "test_support/screen_text.h"
 
 namespace game {
 namespace {
 
+using namespace test_support;
+
 class GatheringTest : public ::testing::Test {
  protected:
-  platform::ScriptedBackend keys;
+  test_support::ScriptedBackend keys;
   Morv game;
   std::optional<GameFolder> folder;
 
@@ -82,25 +84,26 @@ TEST_F(GatheringTest, TheChoosersRewordingOrTheFilesDefinition) {
 
 TEST_F(GatheringTest, TheRephrasingWindow) {
   begin(2, numbered_words(10, 10));
-  std::optional<platform::CellMemory> shown;
+  std::optional<pc::CellMemory> shown;
   keys.seat_player([&] {
-    shown = platform::machine().screen();
+    shown = pc::machine().screen();
     keys.type("\n");
   });
   game.take_real_definition();
   ASSERT_TRUE(shown);
   auto text = [&](int row) {
-    std::string t = platform::row_text(*shown, row, 3, 77);
+    std::string t = test_support::row_text(*shown, row, 3, 77);
     return t.erase(t.find_last_not_of(' ') + 1);
   };
-  EXPECT_EQ(platform::row_text(*shown, 9, 18, 62), "═Rephrasing of definition by current player ═");
+  EXPECT_EQ(test_support::row_text(*shown, 9, 18, 62),
+            "═Rephrasing of definition by current player ═");
   EXPECT_EQ(text(10), "║The word for this round is noun1" + std::string(41, ' ') + "║");
   EXPECT_EQ(text(11), "║meaning of noun1" + std::string(57, ' ') + "║");
   EXPECT_EQ(text(12), "║Enter your paraphrasing of this definition:" + std::string(30, ' ') + "║");
-  EXPECT_EQ(shown->attr(4, 11), platform::attribute(15, 1));  // the real definition stands out
-  EXPECT_EQ(shown->attr(4, 10), platform::attribute(14, 1));
-  EXPECT_EQ(shown->attr(19, 9), platform::attribute(15, 1));  // the title
-  EXPECT_EQ(platform::machine().console().colour(), 0x07);    // the window is gone
+  EXPECT_EQ(shown->attr(4, 11), pc::attribute(15, 1));  // the real definition stands out
+  EXPECT_EQ(shown->attr(4, 10), pc::attribute(14, 1));
+  EXPECT_EQ(shown->attr(19, 9), pc::attribute(15, 1));  // the title
+  EXPECT_EQ(pc::machine().console().colour(), 0x07);    // the window is gone
 }
 
 TEST_F(GatheringTest, TwoPlayersSeekFiveDecoysAndListSevenItems) {
@@ -117,7 +120,7 @@ TEST_F(GatheringTest, WithDecoysMissingTheMenuStillReachesTheRealSlot) {
     begin(2, numbered_words(4, 30));
     game.FLAGW[0] = 1;    // drawn this round
     game.FLAGW[1] = 100;  // noun1 is the word being played
-    for (int i = 0; i < attempt; ++i) (void)platform::machine().random(7);
+    for (int i = 0; i < attempt; ++i) (void)pc::machine().random(7);
     keys.type("\n");
     game.gather_definitions();
     EXPECT_EQ(filled(), 4);
@@ -134,7 +137,7 @@ TEST_F(GatheringTest, DecoysShareThePartOfSpeechAndAreFreshThisRound) {
   for (int round = 0; round < 30; ++round) {
     begin(1, words, "verb1", "verb");
     game.FLAGW[43] = 1;
-    for (int i = 0; i < round; ++i) (void)platform::machine().random(7);  // other walks
+    for (int i = 0; i < round; ++i) (void)pc::machine().random(7);  // other walks
     game.gather_definitions();
     for (int s = 1; s <= game.NRESP; ++s) {
       const std::string def = game.DEFS[s].str();
@@ -147,9 +150,9 @@ TEST_F(GatheringTest, SixPlayersInventFiveAndOneDecoyFillsTheSeventh) {
   begin(6, numbered_words(10, 10));
   std::vector<std::string> asked;
   keys.seat_player([&] {
-    const int row = platform::machine().cursor().row;
+    const int row = pc::machine().cursor().row;
     if (row == 11) {  // the other players' window: the question above, the answer here
-      asked.push_back(platform::row_text(platform::machine().screen(), 10, 4, 76));
+      asked.push_back(test_support::row_text(pc::machine().screen(), 10, 4, 76));
       keys.type("by player " + std::to_string(asked.size() + 1) + "\n");
     } else {
       keys.type("\n");  // the rephrasing

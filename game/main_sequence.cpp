@@ -1,13 +1,13 @@
 // The main sequence and the console colour.
 #include "game/morv.h"
-#include "platform/machine.h"
-#include "platform/stop.h"
+#include "pc/machine.h"
+#include "pc/stop.h"
 
 namespace game {
 
-void start_services(platform::Backend& backend) {
-  platform::boot(backend);
-  platform::install_out_of_memory_stop();
+void start_services(pc::Backend& backend) {
+  pc::boot(backend);
+  pc::install_out_of_memory_stop();
   screen::start_windows();
   screen::start_menus();
 }
@@ -22,12 +22,12 @@ int Morv::run() {
     SHOWSCORE();
   }
   FILE1.close();
-  platform::machine().console().clear();
+  pc::machine().console().clear();
   return 0;
 }
 
 void Morv::COLOR(Integer FGD, Integer BKD) {
-  platform::machine().console().set_colour(platform::attribute(FGD, BKD));
+  pc::machine().console().set_colour(pc::attribute(FGD, BKD));
 }
 
 }  // namespace game

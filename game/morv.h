@@ -12,16 +12,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/definition.h"
-#include "platform/backend.h"
-#include "platform/file.h"
-#include "platform/short_string.h"
+#include "pc/backend.h"
+#include "pc/file.h"
+#include "pc/short_string.h"
+#include "record/definition.h"
 #include "screen/menu.h"
 #include "screen/window.h"
 
 namespace game {
 
-using platform::ShortString;
+using pc::ShortString;
+using record::DEFINITION;
+using record::MAX_RECORDS;
+using record::RECORD_SIZE;
+using record::RecordBytes;
 using Integer = std::int16_t;
 using Colour = std::uint8_t;
 
@@ -46,7 +50,7 @@ class Morv {
   std::array<std::array<Integer, 4>, MAX_PLAYERS + 1> SCORE{};
 
   // The word file and its usage marks: 0 unused, r drawn in round r, 100 played as a word.
-  platform::File FILE1;
+  pc::File FILE1;
   Integer LASTWORD = 0;
   std::array<Integer, MAX_RECORDS> FLAGW{};
   DEFINITION DEFREC;
@@ -111,6 +115,6 @@ class Morv {
 
 // Starts the PC's services in their order: the machine on `backend`, the stop on running out of
 // memory, the window unit and the menu unit.
-void start_services(platform::Backend& backend);
+void start_services(pc::Backend& backend);
 
 }  // namespace game

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "game/morv.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace game {
 namespace {
@@ -13,7 +13,7 @@ const char* const HEADINGS[3] = {"             Correct     Others        Others 
 }  // namespace
 
 void Morv::SHOWSCORE() {
-  platform::Console& console = platform::machine().console();
+  pc::Console& console = pc::machine().console();
   ENTRYWIN = screen::MAKEWIN(5, 2, 75, static_cast<std::uint8_t>(NP + 7), 6, 7, WFORE, WBACK,
                              screen::BORDER_DOUBLE, WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Scores at end of round ", WFORE, WBACK, 0);

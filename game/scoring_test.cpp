@@ -4,18 +4,20 @@
 #include <optional>
 
 #include "game/morv.h"
-#include "game/party_test_support.h"
-#include "platform/machine.h"
-#include "platform/screen_text.h"
+#include "pc/machine.h"
+#include "test_support/party.h"
+#include "test_support/screen_text.h"
 
 namespace game {
 namespace {
 
-namespace k = platform::keys;
+using namespace test_support;
+
+namespace k = pc::keys;
 
 class ScoringTest : public ::testing::Test {
  protected:
-  platform::ScriptedBackend keys;
+  test_support::ScriptedBackend keys;
   Morv game;
 
   // A game of `players` named A, B, C… with a turn of player 1 in progress.
@@ -33,7 +35,7 @@ class ScoringTest : public ::testing::Test {
     std::vector<std::string> lines;
     keys.seat_player([&] {
       for (int row = 4; row <= game.NP + 10; ++row) {
-        std::string text = platform::row_text(platform::machine().screen(), row, 5, 78);
+        std::string text = test_support::row_text(pc::machine().screen(), row, 5, 78);
         lines.push_back(text.erase(text.find_last_not_of(' ') + 1));
       }
       keys.press(k::ENTER);
@@ -114,23 +116,23 @@ TEST_F(ScoringTest, TheVoterWindowAndTheVotingMenu) {
   game.WHOSE[3] = 2;
   game.WHOSE[4] = 3;
   game.prepare_voting_menu();
-  std::vector<platform::CellMemory> waits;
+  std::vector<pc::CellMemory> waits;
   keys.seat_player([&] {
-    waits.push_back(platform::machine().screen());
-    const std::vector<std::vector<platform::Key>> answers = {
+    waits.push_back(pc::machine().screen());
+    const std::vector<std::vector<pc::Key>> answers = {
         {k::ENTER}, {k::DOWN, k::DOWN, k::ENTER}, {k::ESC}};
-    for (platform::Key key : answers.at(waits.size() - 1)) keys.press(key);
+    for (pc::Key key : answers.at(waits.size() - 1)) keys.press(key);
   });
   game.take_vote(2);
   EXPECT_EQ(game.GUESS[2], 1);  // own definition refused, then Esc: the first item
   ASSERT_EQ(waits.size(), 3u);
-  auto text = [](const platform::CellMemory& m, int row, int from, int to) {
-    std::string t = platform::row_text(m, row, from, to);
+  auto text = [](const pc::CellMemory& m, int row, int from, int to) {
+    std::string t = test_support::row_text(m, row, from, to);
     return t.erase(t.find_last_not_of(' ') + 1);
   };
   EXPECT_EQ(text(waits[0], 7, 1, 73), "  B, press a key when ready to choose");
-  EXPECT_EQ(waits[0].attr(3, 7), platform::attribute(game.BARFORE, game.WBACK));
-  const platform::CellMemory& menu = waits[1];
+  EXPECT_EQ(waits[0].attr(3, 7), pc::attribute(game.BARFORE, game.WBACK));
+  const pc::CellMemory& menu = waits[1];
   EXPECT_EQ(text(menu, 7, 1, 73), "  B, enter your choice for definition of word");
   EXPECT_EQ(text(menu, 9, 1, 73).substr(0, 3), "┌");
   EXPECT_EQ(text(menu, 9, 28, 46), "Choose a definition");
@@ -138,9 +140,9 @@ TEST_F(ScoringTest, TheVoterWindowAndTheVotingMenu) {
                                           "│",        "│Another decoy", "│Lower start"};
   for (int r = 0; r < 7; ++r) EXPECT_EQ(text(menu, 10 + r, 1, 72), items[r]) << r + 1;
   EXPECT_EQ(text(menu, 17, 1, 73).substr(0, 3), "└");
-  EXPECT_EQ(menu.attr(2, 10), platform::attribute(15, 4));  // the bar on the first item
-  EXPECT_EQ(menu.attr(2, 11), platform::attribute(15, 1));  // highlighted T
-  EXPECT_EQ(menu.attr(2, 14), platform::attribute(14, 1));  // the blank item's one cell
+  EXPECT_EQ(menu.attr(2, 10), pc::attribute(15, 4));  // the bar on the first item
+  EXPECT_EQ(menu.attr(2, 11), pc::attribute(15, 1));  // highlighted T
+  EXPECT_EQ(menu.attr(2, 14), pc::attribute(14, 1));  // the blank item's one cell
 }
 
 TEST_F(ScoringTest, LeavingTheMenuOnOnesOwnFirstItemBringsItBack) {
@@ -152,7 +154,7 @@ TEST_F(ScoringTest, LeavingTheMenuOnOnesOwnFirstItemBringsItBack) {
   game.prepare_voting_menu();
   int menus = 0;
   keys.seat_player([&] {
-    if (!platform::machine().cursor().visible() && ++menus == 1) {
+    if (!pc::machine().cursor().visible() && ++menus == 1) {
       keys.press(k::ESC);
     } else if (menus == 2) {
       keys.press(k::DOWN);
@@ -188,20 +190,20 @@ TEST_F(ScoringTest, AVoterOfferedOnlyTheirOwnDefinitionMisses) {
 
 class ScoreTableTest : public ScoringTest {
  protected:
-  std::optional<platform::CellMemory> shown;
+  std::optional<pc::CellMemory> shown;
   void show(const std::vector<std::vector<int>>& scores, int target) {
     begin(static_cast<int>(scores.size()));
     game.NWIN = static_cast<Integer>(target);
     for (std::size_t p = 0; p < scores.size(); ++p)
       for (int c = 0; c < 3; ++c) game.SCORE[p + 1][c + 1] = static_cast<Integer>(scores[p][c]);
     keys.seat_player([&] {
-      shown = platform::machine().screen();
+      shown = pc::machine().screen();
       keys.press(k::F1);
     });
     game.SHOWSCORE();
   }
   std::string winner_line() {
-    std::string t = platform::row_text(*shown, game.NP + 10, 30, 50);
+    std::string t = test_support::row_text(*shown, game.NP + 10, 30, 50);
     return t.erase(t.find_last_not_of(' ') + 1);
   }
 };
@@ -222,7 +224,7 @@ TEST_F(ScoreTableTest, TheWinner) {
     show(c.scores, c.target);
     EXPECT_EQ(winner_line(), c.winner);
     EXPECT_EQ(game.ENDGAME, !c.winner.empty());
-    for (const std::string& line : platform::screen_lines(platform::machine().screen()))
+    for (const std::string& line : test_support::screen_lines(pc::machine().screen()))
       EXPECT_EQ(line, "");
   }
 }
@@ -230,10 +232,10 @@ TEST_F(ScoreTableTest, TheWinner) {
 TEST_F(ScoreTableTest, SixPlayersTableAndWinnerWindow) {
   show({{1, 2, 3}, {0, 0, 0}, {10, 11, 12}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 30);
   auto text = [&](int row) {  // the interior's columns 5 to 75
-    std::string t = platform::row_text(*shown, row, 5, 75);
+    std::string t = test_support::row_text(*shown, row, 5, 75);
     return t.erase(t.find_last_not_of(' ') + 1);
   };
-  EXPECT_EQ(platform::row_text(*shown, 1, 28, 52), "═Scores at end of round ═");
+  EXPECT_EQ(test_support::row_text(*shown, 1, 28, 52), "═Scores at end of round ═");
   EXPECT_EQ(text(2), "Points awarded through round 1");
   EXPECT_EQ(text(3), "");
   EXPECT_EQ(text(4), "             Correct     Others        Others      Total");
@@ -243,14 +245,14 @@ TEST_F(ScoreTableTest, SixPlayersTableAndWinnerWindow) {
   EXPECT_EQ(text(8), "         A           1           2           3            6");
   EXPECT_EQ(text(10), "         C           10           11           12            33");
   EXPECT_EQ(text(13), "         F           0           0           0            0");
-  EXPECT_EQ(platform::row_text(*shown, 14, 4, 4), "╚");
-  EXPECT_EQ(shown->attr(6, 2), platform::attribute(game.WFORE, game.WBACK));
-  EXPECT_EQ(shown->attr(18, 4), platform::attribute(3, game.WBACK));
-  EXPECT_EQ(shown->attr(14, 8), platform::attribute(11, game.WBACK));
+  EXPECT_EQ(test_support::row_text(*shown, 14, 4, 4), "╚");
+  EXPECT_EQ(shown->attr(6, 2), pc::attribute(game.WFORE, game.WBACK));
+  EXPECT_EQ(shown->attr(18, 4), pc::attribute(3, game.WBACK));
+  EXPECT_EQ(shown->attr(14, 8), pc::attribute(11, game.WBACK));
   EXPECT_EQ(winner_line(), "C wins!");
-  EXPECT_EQ(platform::row_text(*shown, 15, 29, 51), "╔═════════════════════╗");
-  EXPECT_EQ(platform::row_text(*shown, 20, 29, 51), "╚═════════════════════╝");
-  EXPECT_EQ(shown->attr(30, 16), platform::attribute(game.BARFORE, game.BARBACK));
+  EXPECT_EQ(test_support::row_text(*shown, 15, 29, 51), "╔═════════════════════╗");
+  EXPECT_EQ(test_support::row_text(*shown, 20, 29, 51), "╚═════════════════════╝");
+  EXPECT_EQ(shown->attr(30, 16), pc::attribute(game.BARFORE, game.BARBACK));
 }
 
 TEST_F(ScoreTableTest, AnEmptyNameLeavesTenBlanks) {
@@ -259,14 +261,14 @@ TEST_F(ScoreTableTest, AnEmptyNameLeavesTenBlanks) {
   game.INITGAME();
   game.ROUND = 3;
   keys.seat_player([&] {
-    shown = platform::machine().screen();
+    shown = pc::machine().screen();
     keys.press(k::ENTER);
   });
   game.SHOWSCORE();
-  EXPECT_EQ(platform::row_text(*shown, 2, 5, 35), "Points awarded through round 3 ");
-  EXPECT_EQ(platform::row_text(*shown, 8, 5, 26),
+  EXPECT_EQ(test_support::row_text(*shown, 2, 5, 35), "Points awarded through round 3 ");
+  EXPECT_EQ(test_support::row_text(*shown, 8, 5, 26),
             std::string(10, ' ') + std::string(11, ' ') + "0");
-  EXPECT_EQ(platform::row_text(*shown, 9, 5, 26), "        Bo           0");
+  EXPECT_EQ(test_support::row_text(*shown, 9, 5, 26), "        Bo           0");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "game/morv.h"
 #include "game/numbers.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace game {
 namespace {
@@ -12,7 +12,7 @@ constexpr std::size_t TARGET_ANSWER_MAX = 255;
 }
 
 void Morv::INITGAME() {
-  platform::Console& console = platform::machine().console();
+  pc::Console& console = pc::machine().console();
   if (screen::CURDEVICE == 1) {
     WFORE = 7, WBACK = 0, BARFORE = 0, BARBACK = 7, LFORE = 7, PFORE = 7, PBACK = 0;
   } else {
@@ -46,7 +46,7 @@ void Morv::INITGAME() {
 
   ENDGAME = false;
   NRESP = static_cast<Integer>(std::min(NP + 4, MAX_SLOTS));
-  platform::machine().randomize();
+  pc::machine().randomize();
   for (auto& player : SCORE) player.fill(0);
 }
 

@@ -2,19 +2,21 @@
 #include <gtest/gtest.h>
 
 #include "game/morv.h"
-#include "platform/machine.h"
-#include "platform/screen_text.h"
-#include "platform/scripted_backend.h"
+#include "pc/machine.h"
+#include "test_support/screen_text.h"
+#include "test_support/scripted_backend.h"
 
 namespace game {
 namespace {
 
+using namespace test_support;
+
 class SetupTest : public ::testing::Test {
  protected:
-  platform::ScriptedBackend keys;
+  test_support::ScriptedBackend keys;
   Morv game;
   void setup(const std::string& typed, bool colour = true) {
-    keys = platform::ScriptedBackend(colour);
+    keys = test_support::ScriptedBackend(colour);
     start_services(keys);
     keys.type(typed);
     game.INITGAME();
@@ -76,12 +78,12 @@ TEST_F(SetupTest, ColourSchemesAndMenuBorder) {
 }
 
 TEST_F(SetupTest, WindowsAtTheirPlaces) {
-  keys = platform::ScriptedBackend();
+  keys = test_support::ScriptedBackend();
   start_services(keys);
   std::vector<std::vector<std::string>> screens;  // at each question
   const char* answers[] = {"6\n", "a\n", "b\n", "c\n", "d\n", "e\n", "f\n", "7\n"};
   keys.seat_player([&] {
-    screens.push_back(platform::screen_lines(platform::machine().screen()));
+    screens.push_back(test_support::screen_lines(pc::machine().screen()));
     keys.type(answers[screens.size() - 1]);
   });
   game.INITGAME();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "game/morv.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace game {
 
@@ -30,7 +30,7 @@ void Morv::prepare_voting_menu() {
 // A vote is a slot of the menu that the voter does not own; any other answer, including none
 // when the menu could not be shown, brings the menu back.
 void Morv::take_vote(Integer J) {
-  platform::Console& console = platform::machine().console();
+  pc::Console& console = pc::machine().console();
   ENTRYWIN = screen::MAKEWIN(static_cast<std::uint8_t>(MC1 - 1), static_cast<std::uint8_t>(MR1 - 3),
                              static_cast<std::uint8_t>(MC2 + 1), static_cast<std::uint8_t>(MR1 - 1),
                              6, 7, BARFORE, WBACK, screen::BORDER_NONE, PFORE, PBACK);
@@ -67,7 +67,7 @@ Integer Morv::forced_miss(Integer J) const {
 }
 
 void Morv::show_results() {
-  platform::Console& console = platform::machine().console();
+  pc::Console& console = pc::machine().console();
   console.clear();
   ENTRYWIN = screen::MAKEWIN(5, 4, 78, static_cast<std::uint8_t>(NP + 10), 6, 7, WFORE, WBACK,
                              screen::BORDER_DOUBLE, BARFORE, WBACK);

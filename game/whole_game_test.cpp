@@ -3,18 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "game/morv.h"
-#include "game/party_test_support.h"
-#include "platform/machine.h"
-#include "platform/screen_text.h"
+#include "pc/machine.h"
+#include "test_support/party.h"
+#include "test_support/screen_text.h"
 
 namespace game {
 namespace {
 
-using platform::screen_lines;
+using namespace test_support;
+
+using test_support::screen_lines;
 
 class WholeGameTest : public ::testing::Test {
  protected:
-  platform::ScriptedBackend keys;
+  test_support::ScriptedBackend keys;
   std::vector<DEFINITION> words = numbered_words(30, 30);
   Morv game;
 
@@ -54,20 +56,20 @@ TEST_F(WholeGameTest, OnePlayerQuizToTheWinner) {
   EXPECT_TRUE(has(party.score_tables.back(), "Solo wins!"));
   EXPECT_TRUE(has(party.results[0], "Solo guessed correctly"));
   // The end: the screen cleared.
-  for (const std::string& line : screen_lines(platform::machine().screen())) EXPECT_EQ(line, "");
+  for (const std::string& line : screen_lines(pc::machine().screen())) EXPECT_EQ(line, "");
 }
 
 TEST_F(WholeGameTest, TwoPlayersOnAMonochromeDisplay) {
-  keys = platform::ScriptedBackend(false);
+  keys = test_support::ScriptedBackend(false);
   GameFolder folder(words);
   Party party(keys, {"ann", "bob"}, "5", words);
   std::uint8_t bar = 0;
   party.observe = [&](Dialog d) {
-    if (d == Dialog::VOTE_MENU && !bar) bar = platform::machine().screen().attr(2, 10);
+    if (d == Dialog::VOTE_MENU && !bar) bar = pc::machine().screen().attr(2, 10);
   };
   EXPECT_EQ(play(), 0);
   EXPECT_EQ(game.WFORE, 7);
-  EXPECT_EQ(bar, platform::attribute(0, 7));  // the bar in the monochrome defaults
+  EXPECT_EQ(bar, pc::attribute(0, 7));  // the bar in the monochrome defaults
   EXPECT_TRUE(has(party.score_tables.back(), " wins!"));
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/morv.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace game {
 namespace {
@@ -12,8 +12,8 @@ const char* const WORD_FILE = "word1.dat";
 }  // namespace
 
 void Morv::SHOWTITLE() {
-  platform::Machine& pc = platform::machine();
-  platform::File title;
+  pc::Machine& pc = pc::machine();
+  pc::File title;
   title.open(TITLE_FILE);
   std::int64_t length = title.size();
   // The image goes straight into the cell memory; bytes past the visible screen are not read.

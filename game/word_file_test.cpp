@@ -5,16 +5,18 @@
 #include <fstream>
 
 #include "game/morv.h"
-#include "game/party_test_support.h"
-#include "platform/machine.h"
-#include "platform/screen_text.h"
+#include "pc/machine.h"
+#include "test_support/party.h"
+#include "test_support/screen_text.h"
 
 namespace game {
 namespace {
 
+using namespace test_support;
+
 class WordFileTest : public ::testing::Test {
  protected:
-  platform::ScriptedBackend keys;
+  test_support::ScriptedBackend keys;
   Morv game;
   void SetUp() override { start_services(keys); }
   // Plays `action` and gives the status it ended the program with, -1 when it did not.
@@ -22,7 +24,7 @@ class WordFileTest : public ::testing::Test {
   int status_of(Action action) {
     try {
       action();
-    } catch (const platform::Terminated& end) {
+    } catch (const test_support::Terminated& end) {
       EXPECT_EQ(end.text.substr(0, 14), "Runtime error ");
       return end.status;
     }
@@ -43,15 +45,15 @@ TEST_F(WordFileTest, TitleImageFillsTheScreenAndTheVersionTextCoversIt) {
     GameFolder folder({}, false);
     write_title(c.bytes);
     start_services(keys);
-    keys.press(platform::keys::F1);  // any key, an extended one too
+    keys.press(pc::keys::F1);  // any key, an extended one too
     game.SHOWTITLE();
-    const platform::CellMemory& screen = platform::machine().screen();
-    EXPECT_EQ(platform::row_text(screen, c.last_changed_row, 1, 3), "XXX") << c.bytes;
+    const pc::CellMemory& screen = pc::machine().screen();
+    EXPECT_EQ(test_support::row_text(screen, c.last_changed_row, 1, 3), "XXX") << c.bytes;
     EXPECT_EQ(screen.attr(1, 1), 0x4E) << c.bytes;
     if (c.last_changed_row < 25) {
-      EXPECT_EQ(platform::row_text(screen, c.last_changed_row + 1, 1, 3), "   ") << c.bytes;
+      EXPECT_EQ(test_support::row_text(screen, c.last_changed_row + 1, 1, 3), "   ") << c.bytes;
     }
-    EXPECT_EQ(platform::row_text(screen, 24, 49, 58),
+    EXPECT_EQ(test_support::row_text(screen, 24, 49, 58),
               c.last_changed_row == 25 ? "XVer 1.32X" : " Ver 1.32 ")
         << c.bytes;
     EXPECT_EQ(screen.attr(50, 24), 0x07) << c.bytes;  // the console colour, not the image's
@@ -62,7 +64,7 @@ TEST_F(WordFileTest, TitleImageFillsTheScreenAndTheVersionTextCoversIt) {
 TEST_F(WordFileTest, MissingFilesStopWithError2) {
   GameFolder no_title({}, false);
   EXPECT_EQ(status_of([&] { game.SHOWTITLE(); }), 2);
-  EXPECT_EQ(platform::screen_lines(platform::machine().screen())[0], "");  // nothing was shown
+  EXPECT_EQ(test_support::screen_lines(pc::machine().screen())[0], "");  // nothing was shown
   std::remove("word1.dat");
   EXPECT_EQ(status_of([&] { game.OPENFILES(); }), 2);
 }
@@ -70,10 +72,10 @@ TEST_F(WordFileTest, MissingFilesStopWithError2) {
 TEST_F(WordFileTest, MissingWordFileStopsAfterTheTitleAndItsKey) {
   GameFolder folder({});
   std::remove("word1.dat");
-  keys.press(platform::keys::ENTER);
+  keys.press(pc::keys::ENTER);
   EXPECT_EQ(status_of([&] { game.run(); }), 2);
   EXPECT_EQ(keys.keys_left(), 0u);
-  EXPECT_EQ(platform::row_text(platform::machine().screen(), 24, 50, 57), "Ver 1.32");
+  EXPECT_EQ(test_support::row_text(pc::machine().screen(), 24, 50, 57), "Ver 1.32");
 }
 
 TEST_F(WordFileTest, RecordsAreReadByNumber) {

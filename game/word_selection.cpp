@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/morv.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace game {
 namespace {
@@ -27,7 +27,7 @@ void Morv::PLAYAROUND() {
 }
 
 bool Morv::choose_word() {
-  platform::Console& console = platform::machine().console();
+  pc::Console& console = pc::machine().console();
   for (int s = 1; s <= MAX_SLOTS; ++s) {
     DEFS[s] = " ";
     WHOSE[s] = 0;
@@ -94,7 +94,7 @@ bool Morv::draw_candidates() {
   for (Integer k = 1; k < LASTWORD && available.size() < 3; ++k)
     if (playable(k)) available.push_back(k);
   if (LASTWORD > 0 && available.size() < 3) return draw_from_what_is_left(available);
-  platform::Machine& pc = platform::machine();
+  pc::Machine& pc = pc::machine();
   for (int i = 1; i <= 3; ++i) {
     CHOICE[i] = 0;
     do {
@@ -117,7 +117,7 @@ bool Morv::draw_from_what_is_left(std::vector<Integer> pool) {
   for (Integer k : offered_)
     if (FLAGW[k] == ROUND) pool.push_back(k);
   if (pool.empty()) return false;
-  platform::Machine& pc = platform::machine();
+  pc::Machine& pc = pc::machine();
   for (int i = 1; i <= 3; ++i) {
     CHOICE[i] = 0;
     MENUITM[i] = "";
@@ -135,7 +135,7 @@ bool Morv::draw_from_what_is_left(std::vector<Integer> pool) {
 }
 
 void Morv::announce_no_words_left() {
-  platform::Console& console = platform::machine().console();
+  pc::Console& console = pc::machine().console();
   console.clear();
   ENTRYWIN =
       screen::MAKEWIN(15, 11, 65, 13, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
@@ -147,7 +147,7 @@ void Morv::announce_no_words_left() {
 }
 
 void Morv::new_word_dialog() {
-  platform::Console& console = platform::machine().console();
+  pc::Console& console = pc::machine().console();
   ENTRYWIN =
       screen::MAKEWIN(10, 10, 70, 15, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Define new word ", WFORE, WBACK, 0);
@@ -172,7 +172,7 @@ void Morv::new_word_dialog() {
 }
 
 void Morv::CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE) {
-  platform::Console& console = platform::machine().console();
+  pc::Console& console = pc::machine().console();
   screen::MENUDEFAULTS.DBORTYPE = screen::BORDER_SINGLE;
   screen::MENUPTR menu = screen::BUILDMNU(
       static_cast<std::uint8_t>(MC1), static_cast<std::uint8_t>(MR1),

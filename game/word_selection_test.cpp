@@ -7,18 +7,20 @@
 #include <set>
 
 #include "game/morv.h"
-#include "game/party_test_support.h"
-#include "platform/machine.h"
-#include "platform/screen_text.h"
+#include "pc/machine.h"
+#include "test_support/party.h"
+#include "test_support/screen_text.h"
 
 namespace game {
 namespace {
 
-namespace k = platform::keys;
+using namespace test_support;
+
+namespace k = pc::keys;
 
 class WordSelectionTest : public ::testing::Test {
  protected:
-  platform::ScriptedBackend keys;
+  test_support::ScriptedBackend keys;
   Morv game;
   std::optional<GameFolder> folder;
   std::vector<std::set<std::string>> menus;  // the candidates of the word menu at each showing
@@ -31,16 +33,16 @@ class WordSelectionTest : public ::testing::Test {
     set_up_round_one(game, keys, numbered_players(players));
   }
   // Answers each showing of the word menu with the next of `picks` (a key sequence).
-  void pick(std::vector<std::vector<platform::Key>> picks) {
+  void pick(std::vector<std::vector<pc::Key>> picks) {
     keys.seat_player([this, picks, n = std::size_t{0}]() mutable {
       std::set<std::string> shown;
       for (int r = 10; r <= 12; ++r) {
-        std::string item = platform::row_text(platform::machine().screen(), r, 25, 50);
+        std::string item = test_support::row_text(pc::machine().screen(), r, 25, 50);
         item.erase(item.find_last_not_of(' ') + 1);
         if (!item.empty()) shown.insert(item);
       }
       menus.push_back(shown);
-      for (platform::Key key : picks.at(n++)) keys.press(key);
+      for (pc::Key key : picks.at(n++)) keys.press(key);
     });
   }
   int marked(int mark) const {
@@ -63,28 +65,30 @@ TEST_F(WordSelectionTest, OnePlayerTakesTheFirstOfThreeCandidatesWithoutAMenu) {
 
 TEST_F(WordSelectionTest, TheTurnWindowAndTheWordMenu) {
   begin(2, numbered_words(10, 10));
-  std::optional<platform::CellMemory> shown;
+  std::optional<pc::CellMemory> shown;
   keys.seat_player([&] {
-    shown = platform::machine().screen();
+    shown = pc::machine().screen();
     keys.press(k::ENTER);
   });
   game.choose_word();
   ASSERT_TRUE(shown);
-  auto text = [&](int row, int from, int to) { return platform::row_text(*shown, row, from, to); };
+  auto text = [&](int row, int from, int to) {
+    return test_support::row_text(*shown, row, from, to);
+  };
   std::string top = "╔";
   for (int i = 0; i < 56; ++i) top += "═";
   EXPECT_EQ(text(2, 4, 61), top + "╗");
   EXPECT_EQ(text(3, 4, 26), "║Round 1, player 1: P1 ");
   EXPECT_EQ(text(5, 4, 21), "║Choose a word... ");
-  EXPECT_EQ(shown->attr(5, 3), platform::attribute(game.BARBACK, game.PFORE));
-  EXPECT_EQ(shown->attr(4, 3), platform::attribute(game.PBACK, game.PFORE));
+  EXPECT_EQ(shown->attr(5, 3), pc::attribute(game.BARBACK, game.PFORE));
+  EXPECT_EQ(shown->attr(4, 3), pc::attribute(game.PBACK, game.PFORE));
   EXPECT_EQ(text(9, 24, 51), "┌──────Word selection──────┐");
   EXPECT_EQ(text(13, 24, 51), "│Enter a word of your own. │");
   EXPECT_EQ(text(14, 24, 51), "│Select more words.        │");
   EXPECT_EQ(text(15, 24, 51), "└──────────────────────────┘");
-  EXPECT_EQ(shown->attr(25, 10), platform::attribute(15, 4));  // the bar on the first candidate
+  EXPECT_EQ(shown->attr(25, 10), pc::attribute(15, 4));  // the bar on the first candidate
   // After the choice no window is left and the screen is cleared.
-  for (const std::string& line : platform::screen_lines(platform::machine().screen()))
+  for (const std::string& line : test_support::screen_lines(pc::machine().screen()))
     EXPECT_EQ(line, "");
 }
 
@@ -136,22 +140,22 @@ TEST_F(WordSelectionTest, ThePlayedWordDoesNotComeBackButTheOthersDo) {
 }
 
 // Answers the word menu with "Enter a word of your own." and the dialog with `answers`.
-void type_own_word(platform::ScriptedBackend& keys, std::vector<std::string> answers,
-                   std::optional<platform::CellMemory>* at_definition = nullptr) {
+void type_own_word(test_support::ScriptedBackend& keys, std::vector<std::string> answers,
+                   std::optional<pc::CellMemory>* at_definition = nullptr) {
   keys.seat_player([&keys, answers, at_definition, n = std::size_t{0}]() mutable {
-    if (!platform::machine().cursor().visible()) {
+    if (!pc::machine().cursor().visible()) {
       for (int i = 0; i < 3; ++i) keys.press(k::DOWN);
       keys.press(k::ENTER);
       return;
     }
-    if (n + 1 == answers.size() && at_definition) *at_definition = platform::machine().screen();
+    if (n + 1 == answers.size() && at_definition) *at_definition = pc::machine().screen();
     keys.type(answers.at(n++) + "\n");
   });
 }
 
 TEST_F(WordSelectionTest, NewWordDialog) {
   begin(2, numbered_words(10, 10));
-  std::optional<platform::CellMemory> at_definition;
+  std::optional<pc::CellMemory> at_definition;
   type_own_word(keys, {"abcdefghijklmnopqrstuvwxyz", "adj", "", "Verb", std::string(90, 'd')},
                 &at_definition);
   const auto marks_before = game.FLAGW;
@@ -166,7 +170,7 @@ TEST_F(WordSelectionTest, NewWordDialog) {
   EXPECT_EQ(marked(100), 0);
   // Each answer ended on the last row and scrolled the text, and so did the definition prompt.
   ASSERT_TRUE(at_definition);
-  EXPECT_EQ(platform::row_text(*at_definition, 9, 9, 71),
+  EXPECT_EQ(test_support::row_text(*at_definition, 9, 9, 71),
             "╔══════════════════════Define new word ═══════════════════════╗");
   const std::vector<std::string> interior = {" New word?abcdefghijklmnopqrstuvwxyz",
                                              " N/oun or V/erb? adj",
@@ -175,7 +179,7 @@ TEST_F(WordSelectionTest, NewWordDialog) {
                                              "Definition? (up to 70 characters)",
                                              ""};
   for (int r = 0; r < 6; ++r) {
-    std::string shown = platform::row_text(*at_definition, 10 + r, 10, 70);
+    std::string shown = test_support::row_text(*at_definition, 10 + r, 10, 70);
     shown.erase(shown.find_last_not_of(' ') + 1);
     EXPECT_EQ(shown, interior[r]) << "row " << r + 1;
   }
@@ -202,7 +206,7 @@ TEST_F(WordSelectionTest, AFileWithTwoPlayableWordsOffersThoseTwo) {
 
 TEST_F(WordSelectionTest, ManyRequestsForMoreWordsInASmallFileOfferTheRoundsWordsAgain) {
   begin(2, numbered_words(2, 2));
-  std::vector<std::vector<platform::Key>> picks(6, {k::END, k::ENTER});
+  std::vector<std::vector<pc::Key>> picks(6, {k::END, k::ENTER});
   picks.push_back({k::ENTER});
   pick(picks);
   ASSERT_TRUE(game.choose_word());

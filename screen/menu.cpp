@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 #include "screen/window.h"
 
 namespace screen {
@@ -22,7 +22,7 @@ struct Menu {
 
 namespace {
 
-constexpr std::uint8_t CURSOR_OFF = platform::Cursor::HIDDEN;
+constexpr std::uint8_t CURSOR_OFF = pc::Cursor::HIDDEN;
 constexpr std::size_t TITLE_MAX = 30;
 
 std::vector<std::unique_ptr<Menu>> built;
@@ -49,11 +49,11 @@ bool selectable(const Item& item) {
 }
 
 void draw_item(const Menu& m, const Item& item, bool under_bar) {
-  platform::CellMemory& screen = platform::machine().screen();
+  pc::CellMemory& screen = pc::machine().screen();
   const MENUDEFS& d = m.defs;
   int row = m.top + item.ROW - 1;
-  std::uint8_t plain = platform::attribute(d.DWINFORE, d.DWINBACK);
-  std::uint8_t bar = platform::attribute(d.DBARFORE, d.DBARBACK);
+  std::uint8_t plain = pc::attribute(d.DWINFORE, d.DWINBACK);
+  std::uint8_t bar = pc::attribute(d.DBARFORE, d.DBARBACK);
   std::size_t hot_at = item.hot ? item.text.find_first_not_of(' ') : std::string::npos;
   for (int col = m.left; col <= m.right; ++col) {
     std::size_t i = static_cast<std::size_t>(col - m.left);
@@ -61,9 +61,7 @@ void draw_item(const Menu& m, const Item& item, bool under_bar) {
       screen.put(col, row, ' ', plain);
       continue;
     }
-    std::uint8_t attr = under_bar     ? bar
-                        : i == hot_at ? platform::attribute(d.DHIFORE, d.DHIBACK)
-                                      : plain;
+    std::uint8_t attr = under_bar ? bar : i == hot_at ? pc::attribute(d.DHIFORE, d.DHIBACK) : plain;
     screen.put(col, row, static_cast<std::uint8_t>(item.text[i]), attr);
   }
 }
@@ -145,23 +143,23 @@ ITEMPTR READMNU(MENUPTR menu, ITEMPTR start, std::uint16_t options, KEYS& key) {
     if (&m.items[i] == start && selectable(m.items[i])) bar = i;
   for (bool reading = true; reading;) {
     draw_item(m, m.items[bar], true);
-    key = platform::machine().console().read_key();
+    key = pc::machine().console().read_key();
     std::size_t was = bar;
-    std::optional<char> alt = platform::alt_char(key);
-    if (key == platform::keys::UP || key == platform::keys::SHIFT_TAB) {
+    std::optional<char> alt = pc::alt_char(key);
+    if (key == pc::keys::UP || key == pc::keys::SHIFT_TAB) {
       bar = step_to(m, bar, -1);
-    } else if (key == platform::keys::DOWN || key == platform::keys::TAB) {
+    } else if (key == pc::keys::DOWN || key == pc::keys::TAB) {
       bar = step_to(m, bar, +1);
-    } else if (key == platform::keys::HOME) {
+    } else if (key == pc::keys::HOME) {
       bar = first_selectable(m);
-    } else if (key == platform::keys::END) {
+    } else if (key == pc::keys::END) {
       bar = last_selectable(m);
-    } else if (key == platform::keys::LEFT || key == platform::keys::RIGHT ||
-               key == platform::keys::PGUP || key == platform::keys::PGDN) {
-    } else if (key == platform::keys::ENTER) {
+    } else if (key == pc::keys::LEFT || key == pc::keys::RIGHT || key == pc::keys::PGUP ||
+               key == pc::keys::PGDN) {
+    } else if (key == pc::keys::ENTER) {
       chosen = &m.items[bar];
       reading = false;
-    } else if (key == platform::keys::ESC) {
+    } else if (key == pc::keys::ESC) {
       reading = false;
     } else {
       char wanted = alt ? *alt : key.is_plain() ? upper(static_cast<char>(key.character())) : 0;
@@ -180,7 +178,7 @@ ITEMPTR READMNU(MENUPTR menu, ITEMPTR start, std::uint16_t options, KEYS& key) {
         chosen = &m.items[bar];
         reading = false;
       } else if (!found && (options & MBEEP_UNKNOWN_MNU)) {
-        platform::machine().beep();
+        pc::machine().beep();
       }
     }
     if (bar != was) draw_item(m, m.items[was], false);

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keys.h"
-#include "platform/short_string.h"
+#include "pc/keys.h"
+#include "pc/short_string.h"
 
 namespace screen {
 
@@ -26,8 +26,8 @@ struct MENUDEFS {
 };
 extern MENUDEFS MENUDEFAULTS;
 
-using MENUSTRING = platform::ShortString<80>;
-using KEYS = platform::Key;
+using MENUSTRING = pc::ShortString<80>;
+using KEYS = pc::Key;
 
 struct Item {
   std::uint8_t ROW;  // the item's row in the interior, equal to its index in the item array

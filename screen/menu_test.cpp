@@ -6,17 +6,19 @@
 
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/screen_text.h"
-#include "platform/scripted_backend.h"
+#include "pc/machine.h"
 #include "screen/window.h"
+#include "test_support/screen_text.h"
+#include "test_support/scripted_backend.h"
 
 namespace screen {
 namespace {
 
-using platform::attribute;
-using platform::Key;
-namespace k = platform::keys;
+using namespace test_support;
+
+using pc::attribute;
+using pc::Key;
+namespace k = pc::keys;
 
 Key plain(char c) {
   return Key::plain(static_cast<std::uint8_t>(c));
@@ -24,8 +26,8 @@ Key plain(char c) {
 
 class MenuTest : public ::testing::Test {
  protected:
-  platform::ScriptedBackend keys;
-  platform::Machine& pc = platform::boot(keys);
+  test_support::ScriptedBackend keys;
+  pc::Machine& pc = pc::boot(keys);
   void SetUp() override {
     start_windows();
     start_menus();
@@ -69,9 +71,9 @@ TEST_F(MenuTest, KeysOfTheReading) {
       {"letter either case, cyclic", {plain('a'), k::ENTER}, 5, 0},
       {"letter again cycles", {plain('A'), plain('a'), k::ENTER}, 1, 0},
       {"digit", {plain('7'), k::ENTER}, 6, 0},
-      {"alt chooses the last having it", {*platform::alt_key('a')}, 5, 0},
-      {"alt digit", {*platform::alt_key('7')}, 6, 0},
-      {"unknown keys beep", {plain('z'), k::F1, *platform::alt_key('q'), k::ENTER}, 1, 3},
+      {"alt chooses the last having it", {*pc::alt_key('a')}, 5, 0},
+      {"alt digit", {*pc::alt_key('7')}, 6, 0},
+      {"unknown keys beep", {plain('z'), k::F1, *pc::alt_key('q'), k::ENTER}, 1, 3},
   };
   for (const Case& c : cases) {
     MENUPTR menu = build({"Apple", "banana", "", "  cherry", "Avocado", "7 up"});
@@ -84,7 +86,7 @@ TEST_F(MenuTest, KeysOfTheReading) {
 }
 
 TEST_F(MenuTest, ShowsItemsWithHighlightAndBar) {
-  const std::string before = platform::screen_picture(pc.screen());
+  const std::string before = test_support::screen_picture(pc.screen());
   MENUPTR menu = build({"Apple", "  berry", "", "a very long item that is cut", "hidden"}, 4);
   keys.press(k::DOWN);
   keys.press(k::ESC);
@@ -92,7 +94,8 @@ TEST_F(MenuTest, ShowsItemsWithHighlightAndBar) {
   EXPECT_EQ(READMNU(menu, nullptr, MBEEP_UNKNOWN_MNU, last), nullptr);
   EXPECT_EQ(last, k::ESC);
   std::string shown;
-  for (int row = 9; row <= 14; ++row) shown += platform::row_text(pc.screen(), row, 19, 41) + "\n";
+  for (int row = 9; row <= 14; ++row)
+    shown += test_support::row_text(pc.screen(), row, 19, 41) + "\n";
   EXPECT_EQ(shown,
             "┌────────Pick─────────┐\n"
             "│Apple                │\n"
@@ -107,15 +110,15 @@ TEST_F(MenuTest, ShowsItemsWithHighlightAndBar) {
   EXPECT_FALSE(pc.cursor().visible());
   ZAPMNU(menu);  // without the remove option the menu stays until it is freed
   EXPECT_EQ(menu, nullptr);
-  EXPECT_EQ(platform::screen_picture(pc.screen()), before);
+  EXPECT_EQ(test_support::screen_picture(pc.screen()), before);
   EXPECT_TRUE(pc.cursor().visible());
 }
 
 TEST_F(MenuTest, RemoveOptionTakesTheMenuOffOnReturn) {
-  const std::string before = platform::screen_picture(pc.screen());
+  const std::string before = test_support::screen_picture(pc.screen());
   MENUPTR menu = build({"one", "two"});
   EXPECT_EQ(read(menu, {k::ENTER}), 1);
-  EXPECT_EQ(platform::screen_picture(pc.screen()), before);
+  EXPECT_EQ(test_support::screen_picture(pc.screen()), before);
   ZAPMNU(menu);
 }
 
@@ -153,8 +156,8 @@ TEST_F(MenuTest, DefaultsFollowTheDisplay) {
   EXPECT_EQ(MENUDEFAULTS.DWINFORE, 14);
   EXPECT_EQ(MENUDEFAULTS.DBARBACK, 4);
   EXPECT_EQ(MENUDEFAULTS.DHIBACK, 1);
-  platform::ScriptedBackend mono(false);
-  platform::boot(mono);
+  test_support::ScriptedBackend mono(false);
+  pc::boot(mono);
   start_windows();
   start_menus();
   const MENUDEFS& d = MENUDEFAULTS;

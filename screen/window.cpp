@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace screen {
 
@@ -21,14 +21,14 @@ struct Window {
   std::uint8_t tfore = 0, tback = 0;
   bool shown = false;
   std::vector<std::uint8_t> under{};  // the cells the window covers, two bytes each
-  platform::Cursor cursor{};          // where the console left the cursor in this window
+  pc::Cursor cursor{};                // where the console left the cursor in this window
 
   bool bordered() const { return bortype == BORDER_SINGLE || bortype == BORDER_DOUBLE; }
   // The covered rectangle (border included), cut to the screen.
   int left() const { return std::max(1, x1 - (bordered() ? 1 : 0)); }
   int top() const { return std::max(1, y1 - (bordered() ? 1 : 0)); }
-  int right() const { return std::min(platform::SCREEN_COLS, x2 + (bordered() ? 1 : 0)); }
-  int bottom() const { return std::min(platform::SCREEN_ROWS, y2 + (bordered() ? 1 : 0)); }
+  int right() const { return std::min(pc::SCREEN_COLS, x2 + (bordered() ? 1 : 0)); }
+  int bottom() const { return std::min(pc::SCREEN_ROWS, y2 + (bordered() ? 1 : 0)); }
 };
 
 namespace {
@@ -38,12 +38,12 @@ std::vector<Window*> shown;  // bottom first; the last one is current
 
 // What the console was before the first window was shown.
 struct ScreenState {
-  platform::Cursor cursor;
+  pc::Cursor cursor;
   std::uint8_t colour = 0x07;
 } bare_screen;
 
-platform::Machine& pc() {
-  return platform::machine();
+pc::Machine& pc() {
+  return pc::machine();
 }
 
 bool is_made(const Window* win) {
@@ -71,9 +71,9 @@ void draw_border(const Window& w) {
   static constexpr std::uint8_t SINGLE[6] = {0xDA, 0xBF, 0xC0, 0xD9, 0xC4, 0xB3};
   static constexpr std::uint8_t DOUBLE[6] = {0xC9, 0xBB, 0xC8, 0xBC, 0xCD, 0xBA};
   const std::uint8_t* g = w.bortype == BORDER_DOUBLE ? DOUBLE : SINGLE;
-  std::uint8_t attr = platform::attribute(w.borfore, w.borback);
+  std::uint8_t attr = pc::attribute(w.borfore, w.borback);
   auto put = [&](int col, int row, std::uint8_t c) {
-    if (platform::CellMemory::on_screen(col, row)) pc().screen().put(col, row, c, attr);
+    if (pc::CellMemory::on_screen(col, row)) pc().screen().put(col, row, c, attr);
   };
   int l = w.x1 - 1, t = w.y1 - 1, r = w.x2 + 1, b = w.y2 + 1;
   put(l, t, g[0]);
@@ -92,14 +92,14 @@ void draw_border(const Window& w) {
     int width = w.x2 - w.x1 + 1;
     int n = std::min(width, static_cast<int>(w.title.size()));
     int start = w.x1 + (width - n) / 2;
-    attr = platform::attribute(w.tfore, w.tback);
+    attr = pc::attribute(w.tfore, w.tback);
     for (int i = 0; i < n; ++i) put(start + i, t, static_cast<std::uint8_t>(w.title[i]));
   }
 }
 
 void draw(const Window& w) {
   if (w.bordered()) draw_border(w);
-  std::uint8_t attr = platform::attribute(w.fore, w.back);
+  std::uint8_t attr = pc::attribute(w.fore, w.back);
   for (int row = w.y1; row <= w.y2; ++row)
     for (int col = w.x1; col <= w.x2; ++col) pc().screen().put(col, row, ' ', attr);
 }
@@ -116,16 +116,16 @@ void record_current() {
 
 // Gives the console to the topmost shown window, or to the bare screen.
 void hand_console_to_top() {
-  platform::Console& console = pc().console();
+  pc::Console& console = pc().console();
   if (shown.empty()) {
-    console.set_area(platform::Console::Area{});
+    console.set_area(pc::Console::Area{});
     console.set_colour(bare_screen.colour);
     pc().cursor() = bare_screen.cursor;
     return;
   }
   Window& w = *shown.back();
   console.set_area({w.x1, w.y1, w.x2, w.y2});
-  console.set_colour(platform::attribute(w.fore, w.back));
+  console.set_colour(pc::attribute(w.fore, w.back));
   pc().cursor() = w.cursor;
 }
 
@@ -135,7 +135,7 @@ void start_windows() {
   CURDEVICE = pc().backend().colour() ? 2 : 1;
   shown.clear();
   made.clear();
-  pc().console().set_area(platform::Console::Area{});
+  pc().console().set_area(pc::Console::Area{});
 }
 
 WINDOWPTR MAKEWIN(std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2,
@@ -168,14 +168,13 @@ bool TITLEWIN(WINDOWPTR win, std::string_view title, std::uint8_t tfore, std::ui
 
 bool DISPWIN(WINDOWPTR win) {
   if (!is_made(win) || win->shown) return false;
-  if (!platform::CellMemory::on_screen(win->x1, win->y1) ||
-      !platform::CellMemory::on_screen(win->x2, win->y2))
+  if (!pc::CellMemory::on_screen(win->x1, win->y1) || !pc::CellMemory::on_screen(win->x2, win->y2))
     return false;
   record_current();
   win->under = copy_cells(*win);
   draw(*win);
   win->shown = true;
-  win->cursor = platform::Cursor{win->x1, win->y1, win->topscan, win->botscan};
+  win->cursor = pc::Cursor{win->x1, win->y1, win->topscan, win->botscan};
   shown.push_back(win);
   hand_console_to_top();
   return true;
@@ -212,7 +211,7 @@ void GOTOWIN(std::uint8_t x, std::uint8_t y) {
 }
 
 void CLEARWIN(std::uint8_t fore, std::uint8_t back) {
-  pc().console().fill(platform::attribute(fore, back));
+  pc().console().fill(pc::attribute(fore, back));
 }
 
 }  // namespace screen

@@ -3,7 +3,7 @@
 // A window is a rectangle of the screen (its interior, columns x1..x2 and rows y1..y2, 1-based)
 // with an optional border one cell outside it and an optional title on the top border. Making a
 // window draws nothing. Showing it saves the cells it covers, draws it, and makes it the current
-// window: the console (platform/console.h) then writes into its interior, in its colours, with
+// window: the console (pc/console.h) then writes into its interior, in its colours, with
 // its cursor shape, starting at the interior's top-left cell. Removing it puts the saved cells
 // back and hands the console to the next lower shown window, as that window left it, or, when
 // none is left, to the whole screen with the cursor, cursor shape and console colour that were in

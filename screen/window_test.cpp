@@ -4,20 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
-#include "platform/screen_text.h"
-#include "platform/scripted_backend.h"
+#include "pc/machine.h"
+#include "test_support/screen_text.h"
+#include "test_support/scripted_backend.h"
 
 namespace screen {
 namespace {
 
-using platform::attribute;
+using namespace test_support;
+
+using pc::attribute;
 
 class WindowTest : public ::testing::Test {
  protected:
-  platform::ScriptedBackend keys;
-  platform::Machine& pc = platform::boot(keys);
-  platform::Console& console = pc.console();
+  test_support::ScriptedBackend keys;
+  pc::Machine& pc = pc::boot(keys);
+  pc::Console& console = pc.console();
   void SetUp() override {
     start_windows();
     // A screen that shows whether each cell came back: row letters in varying colours.
@@ -29,7 +31,7 @@ class WindowTest : public ::testing::Test {
   std::string rows(int from, int to, int left, int right) {
     std::string text;
     for (int row = from; row <= to; ++row)
-      text += platform::row_text(pc.screen(), row, left, right) + "\n";
+      text += test_support::row_text(pc.screen(), row, left, right) + "\n";
     return text;
   }
 };
@@ -53,7 +55,7 @@ TEST_F(WindowTest, BordersAndCentredTitles) {
 }
 
 TEST_F(WindowTest, OverlappingWindowsRestoreWhatTheyCovered) {
-  const platform::CellMemory original = pc.screen();
+  const pc::CellMemory original = pc.screen();
   auto same_as_original = [&](int top, int bottom, int left, int right) {
     for (int row = top; row <= bottom; ++row)
       for (int col = left; col <= right; ++col)
@@ -75,7 +77,7 @@ TEST_F(WindowTest, OverlappingWindowsRestoreWhatTheyCovered) {
   EXPECT_TRUE(same_as_original(4, 6, 4, 31));
   EXPECT_TRUE(same_as_original(7, 11, 4, 18));
   console.write(" more");  // b is current again
-  EXPECT_EQ(platform::row_text(pc.screen(), 8, 20, 32), "window b more");
+  EXPECT_EQ(test_support::row_text(pc.screen(), 8, 20, 32), "window b more");
   EXPECT_TRUE(ZAPWIN(b));
   EXPECT_TRUE(same_as_original(1, 25, 1, 80));
 }
@@ -130,7 +132,7 @@ TEST_F(WindowTest, TextWrapsAndScrollsInsideTheInterior) {
 }
 
 TEST_F(WindowTest, BadHandlesAreHarmless) {
-  std::string before = platform::screen_picture(pc.screen());
+  std::string before = test_support::screen_picture(pc.screen());
   WINDOWPTR nil = nullptr;
   EXPECT_FALSE(DISPWIN(nil));
   EXPECT_FALSE(TITLEWIN(nil, "x", 1, 1, 0));
@@ -143,30 +145,30 @@ TEST_F(WindowTest, BadHandlesAreHarmless) {
   EXPECT_EQ(MAKEWIN(5, 1, 4, 1, 6, 7, 7, 0, 0, 7, 0), nullptr);
   WINDOWPTR off = MAKEWIN(70, 1, 81, 2, 6, 7, 7, 0, 0, 7, 0);
   EXPECT_FALSE(DISPWIN(off));
-  EXPECT_EQ(platform::screen_picture(pc.screen()), before);
+  EXPECT_EQ(test_support::screen_picture(pc.screen()), before);
 }
 
 TEST_F(WindowTest, ABorderOffTheScreenIsCut) {
   WINDOWPTR w = MAKEWIN(1, 1, 80, 25, 6, 7, 7, 0, BORDER_DOUBLE, 7, 0);
   EXPECT_TRUE(DISPWIN(w));
-  EXPECT_EQ(platform::row_text(pc.screen(), 1, 1, 3), "   ");
+  EXPECT_EQ(test_support::row_text(pc.screen(), 1, 1, 3), "   ");
   ZAPWIN(w);
-  EXPECT_EQ(platform::row_text(pc.screen(), 1, 1, 3), "cde");
+  EXPECT_EQ(test_support::row_text(pc.screen(), 1, 1, 3), "cde");
 }
 
 TEST_F(WindowTest, WithoutAWindowTheScreenIsTheConsoleArea) {
   GOTOWIN(80, 25);
   EXPECT_EQ(pc.cursor().col, 80);
   CLEARWIN(0, 3);
-  EXPECT_EQ(platform::row_text(pc.screen(), 1, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(test_support::row_text(pc.screen(), 1, 1, 80), std::string(80, ' '));
   EXPECT_EQ(pc.screen().attr(80, 25), attribute(0, 3));
   EXPECT_EQ(pc.cursor().row, 25);
 }
 
 TEST_F(WindowTest, DisplayDevice) {
   EXPECT_EQ(CURDEVICE, 2);
-  platform::ScriptedBackend mono(false);
-  platform::boot(mono);
+  test_support::ScriptedBackend mono(false);
+  pc::boot(mono);
   start_windows();
   EXPECT_EQ(CURDEVICE, 1);
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/definition.h"
+#include "record/definition.h"
 #include "tools/word_check.h"
 #include "tools/word_table.h"
 
@@ -33,7 +33,7 @@ int build(const std::string& table_name, const std::string& out_name) {
     std::cerr << table_name << ": cannot open\n";
     return 1;
   }
-  std::vector<game::RecordBytes> records;
+  std::vector<record::RecordBytes> records;
   int errors = 0, number = 0;
   for (std::string line; std::getline(table, line);) {
     ++number;
@@ -45,14 +45,14 @@ int build(const std::string& table_name, const std::string& out_name) {
     }
     records.push_back(parsed.record->encode());
   }
-  if (records.size() > static_cast<std::size_t>(game::MAX_RECORDS)) {
+  if (records.size() > static_cast<std::size_t>(record::MAX_RECORDS)) {
     std::cerr << table_name << ": " << records.size() << " records; the game plays at most "
-              << game::MAX_RECORDS << "\n";
+              << record::MAX_RECORDS << "\n";
     ++errors;
   }
   if (errors) return 1;
   std::ofstream out(out_name, std::ios::binary);
-  for (const game::RecordBytes& r : records)
+  for (const record::RecordBytes& r : records)
     out.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
   out.close();
   if (!out) {
@@ -63,8 +63,8 @@ int build(const std::string& table_name, const std::string& out_name) {
 }
 
 int list(const std::vector<std::uint8_t>& file) {
-  for (std::size_t k = 0; k < file.size() / game::RECORD_SIZE; ++k)
-    std::cout << tools::format_table_line(game::DEFINITION::decode(tools::record_at(file, k)))
+  for (std::size_t k = 0; k < file.size() / record::RECORD_SIZE; ++k)
+    std::cout << tools::format_table_line(record::DEFINITION::decode(tools::record_at(file, k)))
               << "\n";
   return 0;
 }

@@ -13,11 +13,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/cell_memory.h"
+#include "pc/cell_memory.h"
 
 namespace tools {
 
-using TitleBytes = std::array<std::uint8_t, platform::SCREEN_BYTES>;
+using TitleBytes = std::array<std::uint8_t, pc::SCREEN_BYTES>;
 
 // The image, or nothing with `problem` saying what is wrong and on which line.
 std::optional<TitleBytes> build_title(std::string_view picture, std::string_view colours,

@@ -3,34 +3,35 @@
 
 #include <algorithm>
 
-#include "game/definition.h"
+#include "record/definition.h"
 
 namespace tools {
 
-game::RecordBytes record_at(const std::vector<std::uint8_t>& file, std::size_t k) {
-  game::RecordBytes bytes;
-  std::copy_n(file.begin() + static_cast<long>(k * game::RECORD_SIZE), bytes.size(), bytes.begin());
+record::RecordBytes record_at(const std::vector<std::uint8_t>& file, std::size_t k) {
+  record::RecordBytes bytes;
+  std::copy_n(file.begin() + static_cast<long>(k * record::RECORD_SIZE), bytes.size(),
+              bytes.begin());
   return bytes;
 }
 
 std::vector<std::string> check_word_file(const std::vector<std::uint8_t>& file) {
   std::vector<std::string> problems;
-  std::size_t records = file.size() / game::RECORD_SIZE;
-  if (file.size() % game::RECORD_SIZE != 0)
+  std::size_t records = file.size() / record::RECORD_SIZE;
+  if (file.size() % record::RECORD_SIZE != 0)
     problems.push_back("file: " + std::to_string(file.size()) +
                        " bytes is not a whole number of records; the last " +
-                       std::to_string(file.size() % game::RECORD_SIZE) + " bytes are never read");
-  if (records > static_cast<std::size_t>(game::MAX_RECORDS))
+                       std::to_string(file.size() % record::RECORD_SIZE) + " bytes are never read");
+  if (records > static_cast<std::size_t>(record::MAX_RECORDS))
     problems.push_back("file: " + std::to_string(records) + " records; only the first " +
-                       std::to_string(game::MAX_RECORDS) + " are played");
+                       std::to_string(record::MAX_RECORDS) + " are played");
   for (std::size_t k = 0; k < records; ++k) {
-    const game::RecordBytes bytes = record_at(file, k);
+    const record::RecordBytes bytes = record_at(file, k);
     std::string at = "record " + std::to_string(k) + ": ";
-    for (const game::StringField& f : game::STRING_FIELDS)
+    for (const record::StringField& f : record::STRING_FIELDS)
       if (bytes[f.offset] > f.max)
         problems.push_back(at + f.name + " length " + std::to_string(bytes[f.offset]) +
                            " is past its " + std::to_string(f.max) + " characters");
-    game::DEFINITION record = game::DEFINITION::decode(bytes);
+    record::DEFINITION record = record::DEFINITION::decode(bytes);
     if (record.SPEECH != "noun" && record.SPEECH != "verb")
       problems.push_back(at + "part of speech \"" + std::string(record.SPEECH) +
                          "\" is neither noun nor verb");

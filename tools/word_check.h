@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "game/definition.h"
+#include "record/definition.h"
 
 namespace tools {
 
 // The bytes of record k of a word file held in `file`; k must be below file.size() / 112.
-game::RecordBytes record_at(const std::vector<std::uint8_t>& file, std::size_t k);
+record::RecordBytes record_at(const std::vector<std::uint8_t>& file, std::size_t k);
 
 // Every problem of the file whose bytes are `file`: by record number, a length byte past its
 // field and a part of speech other than "noun" or "verb"; for the file, a size that is not a

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/cp437.h"
+#include "pc/cp437.h"
 
 namespace tools {
 namespace {
@@ -27,7 +27,7 @@ TableLine parse_table_line(std::string_view line) {
   const std::size_t maxima[3] = {20, 4, 80};
   std::string texts[3];
   for (int i = 0; i < 3; ++i) {
-    std::optional<std::string> text = platform::utf8_to_cp437(fields[i]);
+    std::optional<std::string> text = pc::utf8_to_cp437(fields[i]);
     if (!text)
       return {std::nullopt, std::string(names[i]) + " has a character outside code page 437"};
     if (text->empty()) return {std::nullopt, std::string(names[i]) + " is empty"};
@@ -37,7 +37,7 @@ TableLine parse_table_line(std::string_view line) {
     texts[i] = *text;
   }
   if (fields[3] != "" && fields[3] != "B") return {std::nullopt, "the mark must be B or nothing"};
-  game::DEFINITION record;
+  record::DEFINITION record;
   record.WORD = texts[0];
   record.SPEECH = texts[1];
   record.DEF = texts[2];
@@ -45,9 +45,9 @@ TableLine parse_table_line(std::string_view line) {
   return {record, ""};
 }
 
-std::string format_table_line(const game::DEFINITION& record) {
-  return platform::cp437_to_utf8(record.WORD) + "\t" + platform::cp437_to_utf8(record.SPEECH) +
-         "\t" + platform::cp437_to_utf8(record.DEF) + "\t" + (record.BOGUS == 'B' ? "B" : "");
+std::string format_table_line(const record::DEFINITION& record) {
+  return pc::cp437_to_utf8(record.WORD) + "\t" + pc::cp437_to_utf8(record.SPEECH) + "\t" +
+         pc::cp437_to_utf8(record.DEF) + "\t" + (record.BOGUS == 'B' ? "B" : "");
 }
 
 }  // namespace tools

@@ -7,19 +7,19 @@
 #include <string>
 #include <string_view>
 
-#include "game/definition.h"
+#include "record/definition.h"
 
 namespace tools {
 
 struct TableLine {
-  std::optional<game::DEFINITION> record;  // nothing when the line is not a valid record
-  std::string problem;                     // why, when it is not
+  std::optional<record::DEFINITION> record;  // nothing when the line is not a valid record
+  std::string problem;                       // why, when it is not
 };
 
 // One table line (without its line end) as a record; texts are converted to code page 437.
 TableLine parse_table_line(std::string_view line);
 
 // A record as one table line, without the line end: what the game reads of it, in UTF-8.
-std::string format_table_line(const game::DEFINITION& record);
+std::string format_table_line(const record::DEFINITION& record);
 
 }  // namespace tools

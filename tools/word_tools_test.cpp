@@ -39,14 +39,14 @@ TEST(WordTableTest, BadLinesSayWhy) {
   }
 }
 
-std::vector<std::uint8_t> records(std::initializer_list<game::RecordBytes> list) {
+std::vector<std::uint8_t> records(std::initializer_list<record::RecordBytes> list) {
   std::vector<std::uint8_t> file;
   for (const auto& r : list) file.insert(file.end(), r.begin(), r.end());
   return file;
 }
 
-game::RecordBytes record(const char* word, const char* speech) {
-  game::DEFINITION d;
+record::RecordBytes record(const char* word, const char* speech) {
+  record::DEFINITION d;
   d.WORD = word;
   d.SPEECH = speech;
   d.DEF = "a meaning";
@@ -54,7 +54,7 @@ game::RecordBytes record(const char* word, const char* speech) {
 }
 
 TEST(WordCheckTest, ReportsWhatTheGameWouldMisread) {
-  game::RecordBytes damaged = record("word", "noun");
+  record::RecordBytes damaged = record("word", "noun");
   damaged[0] = 21;   // WORD length past its field
   damaged[26] = 90;  // DEF length past its field
   std::vector<std::uint8_t> file = records({record("fine", "verb"), damaged, record("odd", "adj")});

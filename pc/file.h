@@ -1,0 +1,41 @@
+// Checked file access: every operation that fails stops the program with the runtime error of its
+// cause (stop.h), reported at the place that called it. A failed open reports the operating
+// system's reason (2 not found, 3 path not found, 4 too many open files, 5 access denied); a read
+// that runs past the end reports 100.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <string>
+
+namespace pc {
+
+class File {
+ public:
+  using Where = std::source_location;
+
+  File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  // Opens an existing file for reading.
+  void open(const std::string& name, const Where& where = Where::current());
+  // Length in bytes.
+  std::int64_t size(const Where& where = Where::current());
+  void seek(std::int64_t offset, const Where& where = Where::current());
+  // Reads exactly `count` bytes at the current position.
+  void read(void* into, std::size_t count, const Where& where = Where::current());
+  void close(const Where& where = Where::current());
+
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The runtime error code for a failed open with the system's error number.
+int open_error_code(int system_error);
+
+}  // namespace pc

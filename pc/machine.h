@@ -1,0 +1,54 @@
+// The PC that the game runs on: its text screen (cell memory and cursor), its console, its random
+// number generator and the back end that shows the screen and reads the keyboard. There is one
+// machine, as there is one PC: boot() starts it on a back end, machine() reaches it.
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <source_location>
+
+#include "pc/backend.h"
+#include "pc/cell_memory.h"
+#include "pc/console.h"
+
+namespace pc {
+
+class Machine {
+ public:
+  // Starts over on `backend`; see boot().
+  void reset(Backend& backend);
+
+  Backend& backend() { return *backend_; }
+  CellMemory& screen() { return screen_; }
+  Cursor& cursor() { return cursor_; }
+  Console& console() { return console_; }
+
+  // Shows the screen and waits for one key press. Ctrl-Break ends the program with status 255
+  // after "^C"; a screen or keyboard that is gone ends it with a runtime error reported at
+  // `where`.
+  Key wait_key(const std::source_location& where = std::source_location::current());
+
+  void beep() { backend_->beep(); }
+
+  // random(n): evenly distributed in 0..n-1; random(0) and below give 0.
+  int random(int n);
+  // Seeds the generator from the time of day (hours, minutes, seconds, hundredths).
+  void randomize();
+  void seed(std::uint32_t value) { generator_.seed(value); }
+
+ private:
+  Backend* backend_ = nullptr;
+  CellMemory screen_;
+  Cursor cursor_;
+  Console console_{*this};
+  std::mt19937 generator_;
+};
+
+// Starts the PC on `backend`: screen blank in light grey on black, cursor at the top-left cell,
+// console area the whole screen. A new boot starts the same machine over.
+Machine& boot(Backend& backend);
+
+// The running machine; only valid after boot().
+Machine& machine();
+
+}  // namespace pc

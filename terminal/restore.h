@@ -1,0 +1,68 @@
+// Giving the terminal back on every way out: the normal end, terminate, fatal signals and crashes.
+// A signal can come at any moment, so everything a handler needs (the terminal's mode from before,
+// the reset sequence, the signal actions from before) is prepared in static storage while the
+// terminal is taken over, and the handlers use only async-signal-safe calls: write(), poll(),
+// tcsetattr(), tcgetpgrp(), getpgrp(), sigaction(), pthread_sigmask() and raise(). SIGWINCH is
+// caught here too, since its handler shares that state; it only reports a resize through a
+// self-pipe. So are SIGTSTP and SIGCONT, which give the terminal back for a stop and take it over
+// again after it.
+#pragma once
+
+#include <termios.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "terminal/output.h"
+
+namespace terminal {
+
+// Writes all of `data`, after partial writes and interruptions too, and waits a while for an
+// output that someone made non-blocking; false when the output failed. Async-signal-safe.
+bool write_all(int fd, const char* data, std::size_t length);
+
+// The terminal whose mode the game may change, and that mode from before.
+struct SavedMode {
+  int fd = -1;  // standard output when it is a terminal, else standard input; -1 without a mode
+  termios mode{};
+};
+
+// Call before the terminal is changed, with no give-back armed. Records the terminal's mode and
+// the actions of the fatal signals (every signal whose default action ends the process, apart
+// from SIGKILL and SIGSTOP) and of SIGWINCH; prepares the reset of reset_sequence(), the move to
+// the last line apart (see prepare_last_line); opens the resize self-pipe; then
+// catches every fatal signal not ignored from the start, on an alternate signal stack of its own
+// when none is set, and SIGWINCH, SIGTSTP (unless ignored from the start) and SIGCONT when the pipe
+// opened. A caught fatal signal writes the reset to standard output, puts the mode back, restores
+// the signal's action from before and raises the signal again.
+SavedMode arm_give_back(const TerminalCapabilities& caps, std::string_view rmcup,
+                        std::string_view nel);
+
+// The read end of the resize self-pipe, non-blocking, readable after each SIGWINCH; -1 when there
+// is none.
+int resize_wake_fd();
+
+// The bytes of the give-back's reset: caps' sgr0, rmacs, op and cnorm, smam when the terminal has
+// am, rmam and smam, then `rmcup`; without an alternate screen `to_last_line` and `nel` instead,
+// so that the picture scrolls up and the shell starts on a clean line below it.
+std::string reset_sequence(const TerminalCapabilities& caps, std::string_view rmcup,
+                           std::string_view nel, std::string_view to_last_line);
+
+// Prepares the move to the terminal's last line that the reset needs without an alternate screen;
+// call after arm_give_back and whenever the terminal's size changes.
+void prepare_last_line(std::string_view to_last_line);
+
+// Prepares the taking over again after a stop from outside: SIGTSTP gives the terminal back and
+// stops the program; SIGCONT, when the program is in the terminal's foreground, puts
+// `program_mode` on it, writes `enter` and wakes the resize self-pipe, so that the picture is drawn
+// again as after a resize. Call after arm_give_back.
+void prepare_resume(const termios& program_mode, std::string_view enter);
+
+// The give-back outside a handler, with every signal blocked until it is done: unless a handler
+// got there first, writes the reset and puts the mode back, allocating nothing. Then puts back the
+// signal actions and the signal stack from before and closes the self-pipe; the give-back is no
+// longer armed.
+void give_back_terminal();
+
+}  // namespace terminal

@@ -1,0 +1,57 @@
+// The back end for tests: the keyboard is a queue that the test fills, the screen is the cell
+// memory itself, beeps are counted and the clock stands still. A test may also seat a player:
+// called whenever the program waits with no key queued, it looks at the screen and queues the
+// next keys. Ending the program throws Terminated, so a test can look at the status and the
+// text; a wait with no key left throws ScriptExhausted, so a test that forgot a key fails
+// instead of hanging.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "pc/backend.h"
+
+namespace test_support {
+
+struct Terminated {
+  int status;
+  std::string text;
+};
+
+struct ScriptExhausted {};
+
+class ScriptedBackend : public pc::Backend {
+ public:
+  explicit ScriptedBackend(bool colour = true) : colour_(colour) {}
+
+  // Queues each byte of `text` as a plain key; '\n' is typed as Enter.
+  void type(std::string_view text);
+  void press(pc::Key key) { keys_.push_back(key); }
+  // After the queued keys, the keyboard is gone.
+  void close_input() { closed_ = true; }
+  void set_clock(pc::TimeOfDay time) { clock_ = time; }
+  void seat_player(std::function<void()> player) { player_ = std::move(player); }
+
+  int beeps() const { return beeps_; }
+  std::size_t keys_left() const { return keys_.size(); }
+
+  bool colour() const override { return colour_; }
+  bool present(const pc::CellMemory&, const pc::Cursor&) override;
+  std::optional<pc::Key> next_key() override;
+  void flush_keys() override { keys_.clear(); }
+  void beep() override { ++beeps_; }
+  pc::TimeOfDay clock() override { return clock_; }
+  [[noreturn]] void terminate(int status, std::string_view text) override;
+
+ private:
+  bool colour_;
+  std::deque<pc::Key> keys_;
+  bool closed_ = false;
+  std::function<void()> player_;
+  int beeps_ = 0;
+  pc::TimeOfDay clock_{12, 0, 0, 0};
+};
+
+}  // namespace test_support
