@@ -4,6 +4,7 @@ set -u
 
 MORV=${1:?path of the morv binary}
 DATA=${2:?folder holding word1.dat and morv.scr}
+VERSION="Ver ${MORV_VERSION:?the version that the build defines}"  # as the title screen shows it
 WORK=$(mktemp -d)
 SOCKET=""
 STARTS=0

@@ -22,14 +22,14 @@ cp "$DATA/morv.scr" "$WORK/"
 start "$MORV"
 wait_for 'A game of words and bluff'
 row24=$(screen | sed -n 24p)
-[ "${row24:49:8}" = "Ver 1.32" ] || fail "version text not at column 50, row 24"
+[ "${row24:49:${#VERSION}}" = "$VERSION" ] || fail "version text not at column 50, row 24"
 keys F5
 ended_with 2 '^Runtime error 002 at ' "without the word file"
 
 # Ctrl-C during a wait: ^C, status 255.
 cp "$DATA/word1.dat" "$WORK/"
 start "$MORV"
-wait_for 'Ver 1.32'
+wait_for "$VERSION"
 keys Enter
 wait_for 'Number of players'
 keys C-c
@@ -38,7 +38,7 @@ ended_with 255 '^\^C' "after Ctrl-C"
 # A signal from outside: the terminal comes back sane and the signal ends the program.
 for signal in TERM HUP; do
   start "$MORV"
-  wait_for 'Ver 1.32'
+  wait_for "$VERSION"
   shell=$(tm display -p -t e2e '#{pane_pid}')
   kill -s $signal "$(pgrep -P "$shell" -x morv)"
   [ "$(exit_status)" -gt 128 ] || fail "status after SIG$signal"

@@ -5,7 +5,7 @@
 cp "$DATA/morv.scr" "$DATA/word1.dat" "$WORK/"
 
 start "$MORV"
-wait_for 'Ver 1.32'
+wait_for "$VERSION"
 keys Enter
 wait_for 'Number of players? (1-6)'
 keys 3 Enter

@@ -3,6 +3,7 @@
 // file fill the remaining slots.
 #include <string>
 
+#include "game/layout.h"
 #include "game/morv.h"
 #include "pc/machine.h"
 
@@ -40,8 +41,8 @@ void Morv::take_real_definition() {
     return;
   }
   pc::Console& console = pc.console();
-  ENTRYWIN =
-      screen::MAKEWIN(4, 10, 76, 13, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  ENTRYWIN = layout::make_window(layout::REPHRASING_WINDOW, WFORE, WBACK, screen::BORDER_DOUBLE,
+                                 WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Rephrasing of definition by current player ", BARFORE, WBACK, 0);
   screen::DISPWIN(ENTRYWIN);
   console.write_line("The word for this round is " + std::string(DEFREC.WORD));
@@ -59,8 +60,8 @@ void Morv::take_invented_definitions() {
   pc::Console& console = pc::machine().console();
   COLOR(BARFORE, PFORE);
   console.clear();
-  ENTRYWIN =
-      screen::MAKEWIN(4, 10, 76, 11, 6, 7, LFORE, PBACK, screen::BORDER_DOUBLE, LFORE, PBACK);
+  ENTRYWIN = layout::make_window(layout::INVENTION_WINDOW, LFORE, PBACK, screen::BORDER_DOUBLE,
+                                 LFORE, PBACK);
   screen::TITLEWIN(ENTRYWIN, "Definitions from other players ", BARFORE, PBACK, 0);
   screen::DISPWIN(ENTRYWIN);
   for (Integer J = 1; J <= NP; ++J) {

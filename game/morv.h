@@ -10,14 +10,17 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "game/layout.h"
 #include "pc/backend.h"
 #include "pc/file.h"
 #include "pc/short_string.h"
 #include "record/definition.h"
 #include "screen/menu.h"
 #include "screen/window.h"
+#include "version.h"
 
 namespace game {
 
@@ -28,6 +31,9 @@ using record::RECORD_SIZE;
 using record::RecordBytes;
 using Integer = std::int16_t;
 using Colour = std::uint8_t;
+
+// What the title screen writes over its image.
+inline const std::string VERSION_TEXT = std::string("Ver ") + MORV_VERSION;
 
 constexpr int MAX_PLAYERS = 6;
 constexpr int MAX_SLOTS = 7;
@@ -83,6 +89,8 @@ class Morv {
   void SHOWSCORE();
   void CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE);
   void FIND(Integer& M);
+  // MR1, MC1, MR2 and MC2: the interior of the next menu that CHOOSEWORDMENU runs.
+  void set_menu_rectangle(const layout::Rect& menu);
 
   // Reads record k of the word file into DEFREC.
   void read_record(Integer k);

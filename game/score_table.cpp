@@ -1,6 +1,7 @@
 // The score table after every round, the winner, and the end of the game.
 #include <string>
 
+#include "game/layout.h"
 #include "game/morv.h"
 #include "pc/machine.h"
 
@@ -14,8 +15,8 @@ const char* const HEADINGS[3] = {"             Correct     Others        Others 
 
 void Morv::SHOWSCORE() {
   pc::Console& console = pc::machine().console();
-  ENTRYWIN = screen::MAKEWIN(5, 2, 75, static_cast<std::uint8_t>(NP + 7), 6, 7, WFORE, WBACK,
-                             screen::BORDER_DOUBLE, WFORE, WBACK);
+  ENTRYWIN = layout::make_window(layout::score_window(NP), WFORE, WBACK, screen::BORDER_DOUBLE,
+                                 WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Scores at end of round ", WFORE, WBACK, 0);
   screen::DISPWIN(ENTRYWIN);
   Integer WINTOT = 0, WINNER = 0;
@@ -44,9 +45,8 @@ void Morv::SHOWSCORE() {
   }
   if (WINTOT > 0) {
     ENDGAME = true;
-    ENTRYWIN2 = screen::MAKEWIN(30, static_cast<std::uint8_t>(NP + 10), 50,
-                                static_cast<std::uint8_t>(NP + 13), 6, 7, BARFORE, BARBACK,
-                                screen::BORDER_DOUBLE, BARFORE, BARBACK);
+    ENTRYWIN2 = layout::make_window(layout::winner_window(NP), BARFORE, BARBACK,
+                                    screen::BORDER_DOUBLE, BARFORE, BARBACK);
     screen::DISPWIN(ENTRYWIN2);
     console.write(std::string(NAM[WINNER]) + " wins!");
   }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/layout.h"
 #include "game/morv.h"
 #include "game/numbers.h"
 #include "pc/machine.h"
@@ -23,15 +24,15 @@ void Morv::INITGAME() {
   screen::MENUDEFAULTS.DBORBACK = 1;
 
   ENTRYWIN =
-      screen::MAKEWIN(20, 10, 50, 10, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+      layout::make_window(layout::NUMBER_WINDOW, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
   screen::DISPWIN(ENTRYWIN);
   console.write("Number of players? (1-6)  ");
   CH = console.read_char();
   screen::ZAPWIN(ENTRYWIN);
   NP = static_cast<Integer>(std::clamp(one_char_value(CH), 1, MAX_PLAYERS));
 
-  ENTRYWIN = screen::MAKEWIN(20, 10, 60, static_cast<std::uint8_t>(NP + 10), 6, 7, WFORE, WBACK,
-                             screen::BORDER_DOUBLE, WFORE, WBACK);
+  ENTRYWIN = layout::make_window(layout::names_window(NP), WFORE, WBACK, screen::BORDER_DOUBLE,
+                                 WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Player Names ", WFORE, WBACK, 0);
   screen::DISPWIN(ENTRYWIN);
   for (int J = 1; J <= NP; ++J) {

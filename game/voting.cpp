@@ -2,6 +2,7 @@
 // definition they believe is the real one; then the results are shown and the points given.
 #include <string>
 
+#include "game/layout.h"
 #include "game/morv.h"
 #include "pc/machine.h"
 
@@ -16,10 +17,7 @@ void Morv::vote_and_score() {
 
 // The menu's place, title and items, once per turn: item J is slot J.
 void Morv::prepare_voting_menu() {
-  MR1 = 10;
-  MC1 = 2;
-  MR2 = static_cast<Integer>(MR1 + NRESP - 1);
-  MC2 = 72;
+  set_menu_rectangle(layout::voting_menu(NRESP));
   MENUTITLE = "Choose a definition";
   for (int J = 1; J <= NITEMS; ++J) {
     MENUITM[J] = DEFS[J];
@@ -31,9 +29,8 @@ void Morv::prepare_voting_menu() {
 // when the menu could not be shown, brings the menu back.
 void Morv::take_vote(Integer J) {
   pc::Console& console = pc::machine().console();
-  ENTRYWIN = screen::MAKEWIN(static_cast<std::uint8_t>(MC1 - 1), static_cast<std::uint8_t>(MR1 - 3),
-                             static_cast<std::uint8_t>(MC2 + 1), static_cast<std::uint8_t>(MR1 - 1),
-                             6, 7, BARFORE, WBACK, screen::BORDER_NONE, PFORE, PBACK);
+  ENTRYWIN = layout::make_window(layout::voter_window({MC1, MR1, MC2, MR2}), BARFORE, WBACK,
+                                 screen::BORDER_NONE, PFORE, PBACK);
   screen::DISPWIN(ENTRYWIN);
   console.write("  " + std::string(NAM[J]) + ", press a key when ready to choose");
   CH = static_cast<char>(console.read_key().character());
@@ -69,8 +66,8 @@ Integer Morv::forced_miss(Integer J) const {
 void Morv::show_results() {
   pc::Console& console = pc::machine().console();
   console.clear();
-  ENTRYWIN = screen::MAKEWIN(5, 4, 78, static_cast<std::uint8_t>(NP + 10), 6, 7, WFORE, WBACK,
-                             screen::BORDER_DOUBLE, BARFORE, WBACK);
+  ENTRYWIN = layout::make_window(layout::results_window(NP), WFORE, WBACK, screen::BORDER_DOUBLE,
+                                 BARFORE, WBACK);
   screen::DISPWIN(ENTRYWIN);
   console.write_line("Correct choice was " + std::to_string(N) + ".  File definition of " +
                      std::string(W) + ":");

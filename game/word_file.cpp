@@ -20,8 +20,8 @@ void Morv::SHOWTITLE() {
   auto& cells = pc.screen().bytes();
   title.read(cells.data(), static_cast<std::size_t>(std::min<std::int64_t>(length, cells.size())));
   title.close();
-  pc.console().go_to(50, 24);
-  pc.console().write_line("Ver 1.32");
+  pc.console().go_to(layout::VERSION_COLUMN, layout::VERSION_ROW);
+  pc.console().write_line(VERSION_TEXT);
   CH = static_cast<char>(pc.console().read_key().character());
 }
 

@@ -53,10 +53,13 @@ TEST_F(WordFileTest, TitleImageFillsTheScreenAndTheVersionTextCoversIt) {
     if (c.last_changed_row < 25) {
       EXPECT_EQ(test_support::row_text(screen, c.last_changed_row + 1, 1, 3), "   ") << c.bytes;
     }
-    EXPECT_EQ(test_support::row_text(screen, 24, 49, 58),
-              c.last_changed_row == 25 ? "XVer 1.32X" : " Ver 1.32 ")
+    // The version text covers the image from its column on, and no further.
+    const int row = layout::VERSION_ROW, from = layout::VERSION_COLUMN;
+    const int to = from + static_cast<int>(VERSION_TEXT.size()) - 1;
+    std::string image = c.last_changed_row >= row ? "X" : " ";
+    EXPECT_EQ(test_support::row_text(screen, row, from - 1, to + 1), image + VERSION_TEXT + image)
         << c.bytes;
-    EXPECT_EQ(screen.attr(50, 24), 0x07) << c.bytes;  // the console colour, not the image's
+    EXPECT_EQ(screen.attr(from, row), 0x07) << c.bytes;  // the console colour, not the image's
     EXPECT_EQ(keys.keys_left(), 0u);
   }
 }
@@ -75,7 +78,10 @@ TEST_F(WordFileTest, MissingWordFileStopsAfterTheTitleAndItsKey) {
   keys.press(pc::keys::ENTER);
   EXPECT_EQ(status_of([&] { game.run(); }), 2);
   EXPECT_EQ(keys.keys_left(), 0u);
-  EXPECT_EQ(test_support::row_text(pc::machine().screen(), 24, 50, 57), "Ver 1.32");
+  const int from = layout::VERSION_COLUMN;
+  EXPECT_EQ(test_support::row_text(pc::machine().screen(), layout::VERSION_ROW, from,
+                                   from + static_cast<int>(VERSION_TEXT.size()) - 1),
+            VERSION_TEXT);
 }
 
 TEST_F(WordFileTest, RecordsAreReadByNumber) {

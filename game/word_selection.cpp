@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/layout.h"
 #include "game/morv.h"
 #include "pc/machine.h"
 
@@ -34,18 +35,15 @@ bool Morv::choose_word() {
   }
   NITEMS = 3;
   MENUTITLE = "Word selection";
-  MR1 = 10;
-  MC1 = 25;
-  MR2 = static_cast<Integer>(MR1 + NITEMS + 1);
-  MC2 = 50;
+  set_menu_rectangle(layout::word_menu(NITEMS));
   MENUITM[4] = "Enter a word of your own.";
   MENUITM[5] = "Select more words.";
   Integer choice = 0;
   do {
     console.clear();
     if (NP > 1) {
-      ENTRYWIN =
-          screen::MAKEWIN(5, 3, 60, 20, 6, 7, BARBACK, PFORE, screen::BORDER_DOUBLE, PBACK, PFORE);
+      ENTRYWIN = layout::make_window(layout::TURN_WINDOW, BARBACK, PFORE, screen::BORDER_DOUBLE,
+                                     PBACK, PFORE);
       screen::DISPWIN(ENTRYWIN);
       screen::GOTOWIN(1, 1);
       console.write_line("Round " + std::to_string(ROUND) + ", player " + std::to_string(PL) +
@@ -137,8 +135,8 @@ bool Morv::draw_from_what_is_left(std::vector<Integer> pool) {
 void Morv::announce_no_words_left() {
   pc::Console& console = pc::machine().console();
   console.clear();
-  ENTRYWIN =
-      screen::MAKEWIN(15, 11, 65, 13, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  ENTRYWIN = layout::make_window(layout::NO_WORDS_WINDOW, WFORE, WBACK, screen::BORDER_DOUBLE,
+                                 WFORE, WBACK);
   screen::DISPWIN(ENTRYWIN);
   console.write_line("The word file has no more words to play.");
   console.write("Press a key to see the final scores.");
@@ -148,8 +146,8 @@ void Morv::announce_no_words_left() {
 
 void Morv::new_word_dialog() {
   pc::Console& console = pc::machine().console();
-  ENTRYWIN =
-      screen::MAKEWIN(10, 10, 70, 15, 6, 7, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
+  ENTRYWIN = layout::make_window(layout::NEW_WORD_WINDOW, WFORE, WBACK, screen::BORDER_DOUBLE,
+                                 WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Define new word ", WFORE, WBACK, 0);
   screen::DISPWIN(ENTRYWIN);
   console.clear();
@@ -169,6 +167,13 @@ void Morv::new_word_dialog() {
   console.write_line("Definition? (up to 70 characters) ");
   DEFREC.DEF = console.read_line();
   screen::ZAPWIN(ENTRYWIN);
+}
+
+void Morv::set_menu_rectangle(const layout::Rect& menu) {
+  MR1 = static_cast<Integer>(menu.top);
+  MC1 = static_cast<Integer>(menu.left);
+  MR2 = static_cast<Integer>(menu.bottom);
+  MC2 = static_cast<Integer>(menu.right);
 }
 
 void Morv::CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE) {

@@ -151,7 +151,8 @@ Dialog Party::dialog() const {
   if (on_screen("Correct choice was")) return Dialog::RESULTS;
   if (on_screen("Scores at end of round")) return Dialog::SCORES;
   if (on_screen("no more words to play")) return Dialog::NO_WORDS;
-  if (row(24).find("Ver 1.32") != std::string::npos) return Dialog::TITLE;
+  if (row(game::layout::VERSION_ROW).find(game::VERSION_TEXT) != std::string::npos)
+    return Dialog::TITLE;
   return Dialog::UNKNOWN;
 }
 
