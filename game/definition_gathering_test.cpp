@@ -5,6 +5,7 @@
 
 #include "game/morv.h"
 #include "pc/machine.h"
+#include "test_support/layout_text.h"
 #include "test_support/party.h"
 #include "test_support/screen_text.h"
 
@@ -91,19 +92,23 @@ TEST_F(GatheringTest, TheRephrasingWindow) {
   });
   game.take_real_definition();
   ASSERT_TRUE(shown);
-  auto text = [&](int row) {
-    std::string t = test_support::row_text(*shown, row, 3, 77);
-    return t.erase(t.find_last_not_of(' ') + 1);
+  const layout::Rect window = layout::REPHRASING_WINDOW;
+  auto repeat = [](int n) {
+    std::string line;
+    while (n-- > 0) line += "═";
+    return line;
   };
-  EXPECT_EQ(test_support::row_text(*shown, 9, 18, 62),
-            "═Rephrasing of definition by current player ═");
-  EXPECT_EQ(text(10), "║The word for this round is noun1" + std::string(41, ' ') + "║");
-  EXPECT_EQ(text(11), "║meaning of noun1" + std::string(57, ' ') + "║");
-  EXPECT_EQ(text(12), "║Enter your paraphrasing of this definition:" + std::string(30, ' ') + "║");
-  EXPECT_EQ(shown->attr(4, 11), pc::attribute(15, 1));  // the real definition stands out
-  EXPECT_EQ(shown->attr(4, 10), pc::attribute(14, 1));
-  EXPECT_EQ(shown->attr(19, 9), pc::attribute(15, 1));  // the title
-  EXPECT_EQ(pc::machine().console().colour(), 0x07);    // the window is gone
+  // The title centred over the 73 columns, 15 of the border on either side.
+  const std::string title = "Rephrasing of definition by current player ";
+  EXPECT_EQ(border_above(*shown, window), "╔" + repeat(15) + title + repeat(15) + "╗");
+  EXPECT_EQ(interior_row(*shown, window, 1), "The word for this round is noun1");
+  EXPECT_EQ(interior_row(*shown, window, 2), "meaning of noun1");
+  EXPECT_EQ(interior_row(*shown, window, 3), "Enter your paraphrasing of this definition:");
+  // The real definition stands out.
+  EXPECT_EQ(shown->attr(window.left, window.top + 1), pc::attribute(15, 1));
+  EXPECT_EQ(shown->attr(window.left, window.top), pc::attribute(14, 1));
+  EXPECT_EQ(shown->attr(window.left + 15, window.top - 1), pc::attribute(15, 1));  // the title
+  EXPECT_EQ(pc::machine().console().colour(), 0x07);  // the window is gone
 }
 
 TEST_F(GatheringTest, TwoPlayersSeekFiveDecoysAndListSevenItems) {
@@ -150,9 +155,10 @@ TEST_F(GatheringTest, SixPlayersInventFiveAndOneDecoyFillsTheSeventh) {
   begin(6, numbered_words(10, 10));
   std::vector<std::string> asked;
   keys.seat_player([&] {
-    const int row = pc::machine().cursor().row;
-    if (row == 11) {  // the other players' window: the question above, the answer here
-      asked.push_back(test_support::row_text(pc::machine().screen(), 10, 4, 76));
+    const layout::Rect window = layout::INVENTION_WINDOW;
+    // The other players' window: the question on its first row, the answer typed on its last.
+    if (pc::machine().cursor().row == window.bottom) {
+      asked.push_back(interior_row(pc::machine().screen(), window, 1));
       keys.type("by player " + std::to_string(asked.size() + 1) + "\n");
     } else {
       keys.type("\n");  // the rephrasing
@@ -162,7 +168,7 @@ TEST_F(GatheringTest, SixPlayersInventFiveAndOneDecoyFillsTheSeventh) {
   EXPECT_EQ(filled(), 7);
   EXPECT_EQ(game.NITEMS, 7);
   ASSERT_EQ(asked.size(), 5u);
-  EXPECT_EQ(asked[0].substr(0, 43), "P2, enter your definition for: noun1 (noun)");
+  EXPECT_EQ(asked[0], "P2, enter your definition for: noun1 (noun)");
   for (int s = 1; s <= 7; ++s) {
     if (game.WHOSE[s]) {
       EXPECT_EQ(game.DEFS[s], "by player " + std::to_string(game.WHOSE[s]));

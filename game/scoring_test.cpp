@@ -5,6 +5,7 @@
 
 #include "game/morv.h"
 #include "pc/machine.h"
+#include "test_support/layout_text.h"
 #include "test_support/party.h"
 #include "test_support/screen_text.h"
 
@@ -34,10 +35,9 @@ class ScoringTest : public ::testing::Test {
   std::vector<std::string> result_lines() {
     std::vector<std::string> lines;
     keys.seat_player([&] {
-      for (int row = 4; row <= game.NP + 10; ++row) {
-        std::string text = test_support::row_text(pc::machine().screen(), row, 5, 78);
-        lines.push_back(text.erase(text.find_last_not_of(' ') + 1));
-      }
+      const layout::Rect window = layout::results_window(game.NP);
+      for (int row = 1; row <= window.bottom - window.top + 1; ++row)
+        lines.push_back(interior_row(pc::machine().screen(), window, row));
       keys.press(k::ENTER);
     });
     game.show_results();
@@ -126,23 +126,23 @@ TEST_F(ScoringTest, TheVoterWindowAndTheVotingMenu) {
   game.take_vote(2);
   EXPECT_EQ(game.GUESS[2], 1);  // own definition refused, then Esc: the first item
   ASSERT_EQ(waits.size(), 3u);
-  auto text = [](const pc::CellMemory& m, int row, int from, int to) {
-    std::string t = test_support::row_text(m, row, from, to);
-    return t.erase(t.find_last_not_of(' ') + 1);
-  };
-  EXPECT_EQ(text(waits[0], 7, 1, 73), "  B, press a key when ready to choose");
-  EXPECT_EQ(waits[0].attr(3, 7), pc::attribute(game.BARFORE, game.WBACK));
-  const pc::CellMemory& menu = waits[1];
-  EXPECT_EQ(text(menu, 7, 1, 73), "  B, enter your choice for definition of word");
-  EXPECT_EQ(text(menu, 9, 1, 73).substr(0, 3), "┌");
-  EXPECT_EQ(text(menu, 9, 28, 46), "Choose a definition");
-  const std::vector<std::string> items = {"│A decoy", "│True meaning",  "│B's own",    "│",
-                                          "│",        "│Another decoy", "│Lower start"};
-  for (int r = 0; r < 7; ++r) EXPECT_EQ(text(menu, 10 + r, 1, 72), items[r]) << r + 1;
-  EXPECT_EQ(text(menu, 17, 1, 73).substr(0, 3), "└");
-  EXPECT_EQ(menu.attr(2, 10), pc::attribute(15, 4));  // the bar on the first item
-  EXPECT_EQ(menu.attr(2, 11), pc::attribute(15, 1));  // highlighted T
-  EXPECT_EQ(menu.attr(2, 14), pc::attribute(14, 1));  // the blank item's one cell
+  const layout::Rect menu = layout::voting_menu(7), voter = layout::voter_window(menu);
+  EXPECT_EQ(interior_row(waits[0], voter, 1), "  B, press a key when ready to choose");
+  EXPECT_EQ(waits[0].attr(voter.left + 2, voter.top), pc::attribute(game.BARFORE, game.WBACK));
+  const pc::CellMemory& shown = waits[1];
+  EXPECT_EQ(interior_row(shown, voter, 1), "  B, enter your choice for definition of word");
+  // The title centred over the menu's 71 columns, 26 of the border on either side.
+  std::string side;
+  for (int i = 0; i < 26; ++i) side += "─";
+  EXPECT_EQ(border_above(shown, menu), "┌" + side + "Choose a definition" + side + "┐");
+  const std::vector<std::string> items = {"A decoy", "True meaning",  "B's own",    "",
+                                          "",        "Another decoy", "Lower start"};
+  for (int r = 0; r < 7; ++r) EXPECT_EQ(interior_row(shown, menu, r + 1), items[r]) << r + 1;
+  EXPECT_EQ(border_below(shown, menu).substr(0, 3), "└");
+  // The bar on the first item, the highlighted T of the second, the blank item's one cell.
+  EXPECT_EQ(shown.attr(menu.left, menu.top), pc::attribute(15, 4));
+  EXPECT_EQ(shown.attr(menu.left, menu.top + 1), pc::attribute(15, 1));
+  EXPECT_EQ(shown.attr(menu.left, menu.top + 4), pc::attribute(14, 1));
 }
 
 TEST_F(ScoringTest, LeavingTheMenuOnOnesOwnFirstItemBringsItBack) {
@@ -202,10 +202,7 @@ class ScoreTableTest : public ScoringTest {
     });
     game.SHOWSCORE();
   }
-  std::string winner_line() {
-    std::string t = test_support::row_text(*shown, game.NP + 10, 30, 50);
-    return t.erase(t.find_last_not_of(' ') + 1);
-  }
+  std::string winner_line() { return interior_row(*shown, layout::winner_window(game.NP), 1); }
 };
 
 TEST_F(ScoreTableTest, TheWinner) {
@@ -231,28 +228,26 @@ TEST_F(ScoreTableTest, TheWinner) {
 
 TEST_F(ScoreTableTest, SixPlayersTableAndWinnerWindow) {
   show({{1, 2, 3}, {0, 0, 0}, {10, 11, 12}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 30);
-  auto text = [&](int row) {  // the interior's columns 5 to 75
-    std::string t = test_support::row_text(*shown, row, 5, 75);
-    return t.erase(t.find_last_not_of(' ') + 1);
-  };
-  EXPECT_EQ(test_support::row_text(*shown, 1, 28, 52), "═Scores at end of round ═");
-  EXPECT_EQ(text(2), "Points awarded through round 1");
-  EXPECT_EQ(text(3), "");
-  EXPECT_EQ(text(4), "             Correct     Others        Others      Total");
-  EXPECT_EQ(text(5), "             guess       guess         miss");
-  EXPECT_EQ(text(6), "Player       of def      false def     correct def");
-  EXPECT_EQ(text(7), "");
-  EXPECT_EQ(text(8), "         A           1           2           3            6");
-  EXPECT_EQ(text(10), "         C           10           11           12            33");
-  EXPECT_EQ(text(13), "         F           0           0           0            0");
-  EXPECT_EQ(test_support::row_text(*shown, 14, 4, 4), "╚");
-  EXPECT_EQ(shown->attr(6, 2), pc::attribute(game.WFORE, game.WBACK));
-  EXPECT_EQ(shown->attr(18, 4), pc::attribute(3, game.WBACK));
-  EXPECT_EQ(shown->attr(14, 8), pc::attribute(11, game.WBACK));
+  const layout::Rect table = layout::score_window(6), winner = layout::winner_window(6);
+  auto text = [&](int row) { return interior_row(*shown, table, row); };
+  EXPECT_EQ(test_support::row_text(*shown, table.top - 1, 28, 52), "═Scores at end of round ═");
+  EXPECT_EQ(text(1), "Points awarded through round 1");
+  EXPECT_EQ(text(2), "");
+  EXPECT_EQ(text(3), "             Correct     Others        Others      Total");
+  EXPECT_EQ(text(4), "             guess       guess         miss");
+  EXPECT_EQ(text(5), "Player       of def      false def     correct def");
+  EXPECT_EQ(text(6), "");
+  EXPECT_EQ(text(7), "         A           1           2           3            6");
+  EXPECT_EQ(text(9), "         C           10           11           12            33");
+  EXPECT_EQ(text(12), "         F           0           0           0            0");
+  EXPECT_EQ(border_below(*shown, table).substr(0, 3), "╚");
+  EXPECT_EQ(shown->attr(table.left + 1, table.top), pc::attribute(game.WFORE, game.WBACK));
+  EXPECT_EQ(shown->attr(table.left + 13, table.top + 2), pc::attribute(3, game.WBACK));
+  EXPECT_EQ(shown->attr(table.left + 9, table.top + 6), pc::attribute(11, game.WBACK));
   EXPECT_EQ(winner_line(), "C wins!");
-  EXPECT_EQ(test_support::row_text(*shown, 15, 29, 51), "╔═════════════════════╗");
-  EXPECT_EQ(test_support::row_text(*shown, 20, 29, 51), "╚═════════════════════╝");
-  EXPECT_EQ(shown->attr(30, 16), pc::attribute(game.BARFORE, game.BARBACK));
+  EXPECT_EQ(border_above(*shown, winner), "╔═════════════════════╗");
+  EXPECT_EQ(border_below(*shown, winner), "╚═════════════════════╝");
+  EXPECT_EQ(shown->attr(winner.left, winner.top), pc::attribute(game.BARFORE, game.BARBACK));
 }
 
 TEST_F(ScoreTableTest, AnEmptyNameLeavesTenBlanks) {
@@ -265,10 +260,11 @@ TEST_F(ScoreTableTest, AnEmptyNameLeavesTenBlanks) {
     keys.press(k::ENTER);
   });
   game.SHOWSCORE();
-  EXPECT_EQ(test_support::row_text(*shown, 2, 5, 35), "Points awarded through round 3 ");
-  EXPECT_EQ(test_support::row_text(*shown, 8, 5, 26),
+  const layout::Rect table = layout::score_window(2);
+  EXPECT_EQ(interior_row(*shown, table, 1), "Points awarded through round 3");
+  EXPECT_EQ(interior_row(*shown, table, 7).substr(0, 22),
             std::string(10, ' ') + std::string(11, ' ') + "0");
-  EXPECT_EQ(test_support::row_text(*shown, 9, 5, 26), "        Bo           0");
+  EXPECT_EQ(interior_row(*shown, table, 8).substr(0, 22), "        Bo           0");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "game/morv.h"
 #include "pc/machine.h"
+#include "test_support/layout_text.h"
 #include "test_support/party.h"
 #include "test_support/screen_text.h"
 
@@ -36,9 +37,8 @@ class WordSelectionTest : public ::testing::Test {
   void pick(std::vector<std::vector<pc::Key>> picks) {
     keys.seat_player([this, picks, n = std::size_t{0}]() mutable {
       std::set<std::string> shown;
-      for (int r = 10; r <= 12; ++r) {
-        std::string item = test_support::row_text(pc::machine().screen(), r, 25, 50);
-        item.erase(item.find_last_not_of(' ') + 1);
+      for (int r = 1; r <= 3; ++r) {
+        std::string item = interior_row(pc::machine().screen(), layout::word_menu(3), r);
         if (!item.empty()) shown.insert(item);
       }
       menus.push_back(shown);
@@ -72,21 +72,20 @@ TEST_F(WordSelectionTest, TheTurnWindowAndTheWordMenu) {
   });
   game.choose_word();
   ASSERT_TRUE(shown);
-  auto text = [&](int row, int from, int to) {
-    return test_support::row_text(*shown, row, from, to);
-  };
+  const layout::Rect turn = layout::TURN_WINDOW, menu = layout::word_menu(3);
   std::string top = "╔";
   for (int i = 0; i < 56; ++i) top += "═";
-  EXPECT_EQ(text(2, 4, 61), top + "╗");
-  EXPECT_EQ(text(3, 4, 26), "║Round 1, player 1: P1 ");
-  EXPECT_EQ(text(5, 4, 21), "║Choose a word... ");
-  EXPECT_EQ(shown->attr(5, 3), pc::attribute(game.BARBACK, game.PFORE));
-  EXPECT_EQ(shown->attr(4, 3), pc::attribute(game.PBACK, game.PFORE));
-  EXPECT_EQ(text(9, 24, 51), "┌──────Word selection──────┐");
-  EXPECT_EQ(text(13, 24, 51), "│Enter a word of your own. │");
-  EXPECT_EQ(text(14, 24, 51), "│Select more words.        │");
-  EXPECT_EQ(text(15, 24, 51), "└──────────────────────────┘");
-  EXPECT_EQ(shown->attr(25, 10), pc::attribute(15, 4));  // the bar on the first candidate
+  EXPECT_EQ(border_above(*shown, turn), top + "╗");
+  EXPECT_EQ(interior_row(*shown, turn, 1), "Round 1, player 1: P1");
+  EXPECT_EQ(interior_row(*shown, turn, 3), "Choose a word...");
+  EXPECT_EQ(shown->attr(turn.left, turn.top), pc::attribute(game.BARBACK, game.PFORE));
+  EXPECT_EQ(shown->attr(turn.left - 1, turn.top), pc::attribute(game.PBACK, game.PFORE));
+  EXPECT_EQ(border_above(*shown, menu), "┌──────Word selection──────┐");
+  EXPECT_EQ(interior_row(*shown, menu, 4), "Enter a word of your own.");
+  EXPECT_EQ(interior_row(*shown, menu, 5), "Select more words.");
+  EXPECT_EQ(border_below(*shown, menu), "└──────────────────────────┘");
+  // The bar on the first candidate.
+  EXPECT_EQ(shown->attr(menu.left, menu.top), pc::attribute(15, 4));
   // After the choice no window is left and the screen is cleared.
   for (const std::string& line : test_support::screen_lines(pc::machine().screen()))
     EXPECT_EQ(line, "");
@@ -170,7 +169,7 @@ TEST_F(WordSelectionTest, NewWordDialog) {
   EXPECT_EQ(marked(100), 0);
   // Each answer ended on the last row and scrolled the text, and so did the definition prompt.
   ASSERT_TRUE(at_definition);
-  EXPECT_EQ(test_support::row_text(*at_definition, 9, 9, 71),
+  EXPECT_EQ(border_above(*at_definition, layout::NEW_WORD_WINDOW),
             "╔══════════════════════Define new word ═══════════════════════╗");
   const std::vector<std::string> interior = {" New word?abcdefghijklmnopqrstuvwxyz",
                                              " N/oun or V/erb? adj",
@@ -178,11 +177,9 @@ TEST_F(WordSelectionTest, NewWordDialog) {
                                              " N/oun or V/erb? Verb",
                                              "Definition? (up to 70 characters)",
                                              ""};
-  for (int r = 0; r < 6; ++r) {
-    std::string shown = test_support::row_text(*at_definition, 10 + r, 10, 70);
-    shown.erase(shown.find_last_not_of(' ') + 1);
-    EXPECT_EQ(shown, interior[r]) << "row " << r + 1;
-  }
+  for (int r = 0; r < 6; ++r)
+    EXPECT_EQ(interior_row(*at_definition, layout::NEW_WORD_WINDOW, r + 1), interior[r])
+        << "row " << r + 1;
 }
 
 TEST_F(WordSelectionTest, AStoredDefinitionOf75CharactersIsKeptWhole) {
