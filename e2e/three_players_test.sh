@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # A whole three-player game in a real terminal, from the title to the winner and exit status 0,
-# the screen read at every stage.
+# the screen read at every stage. The game seeds its random numbers from the time of day: a clock
+# that stands still (libfaketime) and a seeded RANDOM here make every run take the same path.
 . "$(dirname "$0")/lib.sh"
 cp "$DATA/morv.scr" "$DATA/word1.dat" "$WORK/"
+RANDOM=1932
 
-start "$MORV"
+# The sanitizers' runtime must come first among the libraries; libfaketime comes before it here.
+start "ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
+  faketime -f '2026-12-20 12:00:00' $MORV"
 wait_for "$VERSION"
 keys Enter
 wait_for 'Number of players? (1-6)'

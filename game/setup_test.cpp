@@ -1,6 +1,9 @@
 // The setup dialog: answers mapped into range, names, the windows, and the values it prepares.
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "game/layout.h"
 #include "game/morv.h"
 #include "pc/machine.h"
 #include "test_support/screen_text.h"
@@ -35,18 +38,13 @@ TEST_F(SetupTest, NumberOfPlayersIsTheFirstCharacterLimitedTo1To6) {
   }
 }
 
+// How a line answer reads as a number is the numbers' test; here, the range and the cut of a
+// long answer.
 TEST_F(SetupTest, TargetIsALineAnswerLimitedTo5To30) {
-  const std::pair<std::string, int> cases[] = {{"12", 12},
-                                               {"", 5},
-                                               {"3", 5},
-                                               {"100", 30},
-                                               {" 20", 20},
-                                               {"20 ", 5},
-                                               {"12ab", 5},
-                                               {"-7", 5},
-                                               {"$1E", 30},
-                                               {"70000", 30},
-                                               {std::string(300, ' ') + "9", 5}};
+  const std::pair<std::string, int> cases[] = {
+      {"12", 12},  {"", 5},    {"3", 5},
+      {"100", 30}, {"-7", 5},  {"70000", 30},
+      {"5", 5},    {"30", 30}, {std::string(300, ' ') + "9", 5}};
   for (const auto& [answer, target] : cases) {
     setup("1\nsolo\n" + answer + "\n");
     EXPECT_EQ(game.NWIN, target) << answer;
@@ -64,17 +62,34 @@ TEST_F(SetupTest, NamesKeepTenCharactersAndAreCapitalized) {
     for (int c = 1; c <= 3; ++c) EXPECT_EQ(game.SCORE[p][c], 0);
 }
 
-TEST_F(SetupTest, ColourSchemesAndMenuBorder) {
-  setup("1\nx\n5\n");
-  EXPECT_EQ((std::vector<int>{game.WFORE, game.WBACK, game.BARFORE, game.BARBACK, game.LFORE,
-                              game.PFORE, game.PBACK}),
-            (std::vector<int>{14, 1, 15, 4, 14, 7, 5}));
-  setup("1\nx\n5\n", false);
-  EXPECT_EQ((std::vector<int>{game.WFORE, game.WBACK, game.BARFORE, game.BARBACK, game.LFORE,
-                              game.PFORE, game.PBACK}),
-            (std::vector<int>{7, 0, 0, 7, 7, 7, 0}));
-  const screen::MENUDEFS& d = screen::MENUDEFAULTS;
-  EXPECT_EQ((std::vector<int>{d.DBORTYPE, d.DBORFORE, d.DBORBACK}), (std::vector<int>{0, 14, 1}));
+// Each display gets its scheme: the setup's windows in yellow on blue, or in grey on black on a
+// monochrome display; the menus after it have a single yellow-on-blue border on both.
+TEST_F(SetupTest, EachDisplayShowsItsScheme) {
+  struct Case {
+    bool colour;
+    std::uint8_t window;
+  };
+  for (Case c : {Case{true, pc::attribute(14, 1)}, Case{false, pc::attribute(7, 0)}}) {
+    keys = test_support::ScriptedBackend(c.colour);
+    start_services(keys);
+    std::optional<pc::CellMemory> asked;  // at the number of players
+    keys.seat_player([&] {
+      if (!asked) asked = pc::machine().screen();
+      keys.type("1\nx\n5\n");
+    });
+    game.INITGAME();
+    const layout::Rect number = layout::NUMBER_WINDOW;
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->attr(number.left, number.top), c.window) << c.colour;
+    EXPECT_EQ(asked->attr(number.left - 1, number.top - 1), c.window) << c.colour;  // border
+
+    std::vector<screen::MENUSTRING> items = {"one"};
+    screen::MENUPTR menu = screen::BUILDMNU(30, 5, 40, 5, "m", screen::MENUDEFAULTS, items);
+    screen::DISPMNU(menu);
+    EXPECT_EQ(test_support::row_text(pc::machine().screen(), 4, 29, 29), "┌") << c.colour;
+    EXPECT_EQ(pc::machine().screen().attr(29, 4), pc::attribute(14, 1)) << c.colour;
+    screen::ZAPMNU(menu);
+  }
 }
 
 TEST_F(SetupTest, WindowsAtTheirPlaces) {

@@ -84,23 +84,23 @@ TEST_F(WordFileTest, MissingWordFileStopsAfterTheTitleAndItsKey) {
             VERSION_TEXT);
 }
 
+// Files of 113 and 225 bytes: a partial record at the end is never counted nor read.
 TEST_F(WordFileTest, RecordsAreReadByNumber) {
-  GameFolder folder({word("first", "noun", "at byte 0"), word("second", "verb", "at byte 112")});
-  std::ofstream("word1.dat", std::ios::app) << "z";  // a partial record is never counted
-  game.OPENFILES();
-  EXPECT_EQ(game.LASTWORD, 2);
-  game.read_record(1);
-  EXPECT_EQ(game.DEFREC.WORD, "second");
-  game.read_record(0);
-  EXPECT_EQ(game.DEFREC.DEF, "at byte 0");
-  EXPECT_EQ(status_of([&] { game.read_record(2); }), 100);
-}
-
-TEST_F(WordFileTest, A113ByteFileHasOneRecord) {
-  GameFolder folder({word("only", "noun", "one")});
-  std::ofstream("word1.dat", std::ios::app) << "z";
-  game.OPENFILES();
-  EXPECT_EQ(game.LASTWORD, 1);
+  const std::vector<DEFINITION> words = {word("first", "noun", "at byte 0"),
+                                         word("second", "verb", "at byte 112")};
+  for (std::size_t records = 1; records <= words.size(); ++records) {
+    GameFolder folder({words.begin(), words.begin() + static_cast<std::ptrdiff_t>(records)});
+    std::ofstream("word1.dat", std::ios::app) << "z";
+    game.OPENFILES();
+    EXPECT_EQ(game.LASTWORD, static_cast<Integer>(records));
+    const auto last = static_cast<Integer>(records - 1);
+    game.read_record(last);
+    EXPECT_EQ(game.DEFREC.WORD, words[records - 1].WORD);
+    game.read_record(0);
+    EXPECT_EQ(game.DEFREC.DEF, "at byte 0");
+    EXPECT_EQ(status_of([&] { game.read_record(static_cast<Integer>(records)); }), 100);
+    game.FILE1.close();
+  }
 }
 
 TEST_F(WordFileTest, AWordFileLongerThanTheMarksPlaysItsFirst4001Records) {

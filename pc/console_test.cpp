@@ -3,20 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/machine.h"
+#include "test_support/console_fixture.h"
 #include "test_support/screen_text.h"
-#include "test_support/scripted_backend.h"
 
 namespace pc {
 namespace {
 
 using namespace test_support;
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public ConsoleFixture {
  protected:
-  ScriptedBackend keys;
-  Machine& pc = boot(keys);
-  Console& console = pc.console();
   void use_area(int l, int t, int r, int b) { console.set_area({l, t, r, b}); }
 };
 

@@ -1,23 +1,16 @@
 // The line editor: echo, Backspace, Esc, the length limit, ignored keys, one-character answers.
 #include <gtest/gtest.h>
 
-#include "pc/console.h"
 #include "pc/cp437.h"
-#include "pc/machine.h"
+#include "test_support/console_fixture.h"
 #include "test_support/screen_text.h"
-#include "test_support/scripted_backend.h"
 
 namespace pc {
 namespace {
 
 using namespace test_support;
 
-class LineInputTest : public ::testing::Test {
- protected:
-  ScriptedBackend keys;
-  Machine& pc = boot(keys);
-  Console& console = pc.console();
-};
+using LineInputTest = ConsoleFixture;
 
 TEST_F(LineInputTest, EditingKeys) {
   struct Case {

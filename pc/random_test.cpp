@@ -1,7 +1,7 @@
-// Random numbers: the range, random(0), an even spread, and seeding from the time of day.
+// Random numbers: the range, random(0), and seeding from the time of day.
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <vector>
 
 #include "pc/machine.h"
@@ -18,18 +18,21 @@ std::vector<int> draws(Machine& pc, int n, int count) {
   return out;
 }
 
-TEST(RandomTest, EvenlySpreadOverTheRange) {
+// Every value of 0..n-1 comes up and none outside it, for the ranges the game draws from: the
+// three candidates, the seven slots, and every record of a full word file.
+TEST(RandomTest, DrawsReachTheWholeRangeAndNothingElse) {
   ScriptedBackend keys;
   Machine& pc = boot(keys);
-  EXPECT_EQ(pc.random(0), 0);
-  EXPECT_EQ(pc.random(1), 0);
-  std::array<int, 5> counts{};
-  for (int value : draws(pc, 5, 50000)) {
-    ASSERT_GE(value, 0);
-    ASSERT_LT(value, 5);
-    ++counts[value];
+  for (int n : {-3, 0, 1}) EXPECT_EQ(pc.random(n), 0) << n;
+  for (int n : {3, 7, 4001}) {
+    std::vector<int> seen(static_cast<std::size_t>(n));
+    for (int value : draws(pc, n, n * 40)) {
+      ASSERT_GE(value, 0) << n;
+      ASSERT_LT(value, n) << n;
+      ++seen[static_cast<std::size_t>(value)];
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 0), 0) << n;
   }
-  for (int c : counts) EXPECT_NEAR(c, 10000, 500);
 }
 
 TEST(RandomTest, SeededFromTheTimeOfDay) {

@@ -152,18 +152,21 @@ TEST_F(MenuTest, NothingToChooseAndBadHandles) {
   ZAPMNU(off);
 }
 
-TEST_F(MenuTest, DefaultsFollowTheDisplay) {
-  EXPECT_EQ(MENUDEFAULTS.DWINFORE, 14);
-  EXPECT_EQ(MENUDEFAULTS.DBARBACK, 4);
-  EXPECT_EQ(MENUDEFAULTS.DHIBACK, 1);
+// A monochrome display has only grey on black: the bar is reversed, the highlighted character
+// bright.
+TEST_F(MenuTest, AMonochromeDisplayShowsTheMenuInGreys) {
   test_support::ScriptedBackend mono(false);
   pc::boot(mono);
   start_windows();
   start_menus();
-  const MENUDEFS& d = MENUDEFAULTS;
-  EXPECT_EQ(
-      (std::vector<int>{d.DWINFORE, d.DWINBACK, d.DBARFORE, d.DBARBACK, d.DHIFORE, d.DHIBACK}),
-      (std::vector<int>{7, 0, 0, 7, 15, 0}));
+  MENUPTR menu = build({"Apple", "berry"});
+  mono.press(k::ESC);
+  KEYS last;
+  READMNU(menu, nullptr, MBEEP_UNKNOWN_MNU, last);        // left shown, the bar on the first item
+  EXPECT_EQ(pc.screen().attr(21, 10), attribute(0, 7));   // the bar
+  EXPECT_EQ(pc.screen().attr(20, 11), attribute(15, 0));  // highlighted b
+  EXPECT_EQ(pc.screen().attr(21, 11), attribute(7, 0));
+  ZAPMNU(menu);
 }
 
 }  // namespace

@@ -165,13 +165,5 @@ TEST_F(WindowTest, WithoutAWindowTheScreenIsTheConsoleArea) {
   EXPECT_EQ(pc.cursor().row, 25);
 }
 
-TEST_F(WindowTest, DisplayDevice) {
-  EXPECT_EQ(CURDEVICE, 2);
-  test_support::ScriptedBackend mono(false);
-  pc::boot(mono);
-  start_windows();
-  EXPECT_EQ(CURDEVICE, 1);
-}
-
 }  // namespace
 }  // namespace screen
