@@ -65,7 +65,8 @@ TEST_F(WholeGameTest, TwoPlayersOnAMonochromeDisplay) {
   Party party(keys, {"ann", "bob"}, "5", words);
   std::uint8_t bar = 0;
   party.observe = [&](Dialog d) {
-    if (d == Dialog::VOTE_MENU && !bar) bar = pc::machine().screen().attr(2, 10);
+    const layout::Rect menu = layout::voting_menu(game.NRESP);
+    if (d == Dialog::VOTE_MENU && !bar) bar = pc::machine().screen().attr(menu.left, menu.top);
   };
   EXPECT_EQ(play(), 0);
   EXPECT_EQ(game.WFORE, 7);
@@ -156,7 +157,7 @@ TEST_F(WholeGameTest, SixPlayersToTheWinner) {
   EXPECT_EQ(play(), 0);
   votes_per_turn.pop_back();
   for (int votes : votes_per_turn) EXPECT_EQ(votes, 5);
-  // The results window grows with the players: interior rows 4 to 16, border on 3 and 17.
+  // The results window grows with the players.
   const std::string& results = party.results.front();
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < results.size();) {
@@ -164,8 +165,9 @@ TEST_F(WholeGameTest, SixPlayersToTheWinner) {
     lines.push_back(results.substr(at, end - at));
     at = end + 1;
   }
-  EXPECT_EQ(lines[2].substr(0, 6), "   ╔");
-  EXPECT_EQ(lines[16].substr(0, 6), "   ╚");
+  const layout::Rect window = layout::results_window(6);
+  EXPECT_EQ(lines[static_cast<std::size_t>(window.top - 2)].substr(0, 6), "   ╔");
+  EXPECT_EQ(lines[static_cast<std::size_t>(window.bottom)].substr(0, 6), "   ╚");
   EXPECT_TRUE(has(results, "Correct choice was "));
   EXPECT_TRUE(has(party.score_tables.back(), " wins!"));
 }

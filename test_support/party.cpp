@@ -11,10 +11,16 @@
 #include "game/morv.h"
 #include "pc/machine.h"
 #include "screen/menu.h"
+#include "test_support/layout_text.h"
 #include "test_support/screen_text.h"
 
 namespace test_support {
 namespace {
+
+namespace layout = game::layout;
+// The menus' places; only their tops and sides are read, which do not grow.
+const layout::Rect WORD_MENU = layout::word_menu(3);
+const layout::Rect VOTING_MENU = layout::voting_menu(game::MAX_SLOTS);
 
 std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
@@ -128,8 +134,10 @@ int Party::player_named(const std::string& line, const std::string& text) const 
 Dialog Party::dialog() const {
   const pc::Cursor& cursor = pc::machine().cursor();
   if (!cursor.visible()) {
-    if (row(9).find("Word selection") != std::string::npos) return Dialog::WORD_MENU;
-    if (row(9).find("Choose a definition") != std::string::npos) return Dialog::VOTE_MENU;
+    if (row(WORD_MENU.top - 1).find("Word selection") != std::string::npos)
+      return Dialog::WORD_MENU;
+    if (row(VOTING_MENU.top - 1).find("Choose a definition") != std::string::npos)
+      return Dialog::VOTE_MENU;
     return Dialog::UNKNOWN;
   }
   const std::string here = row(cursor.row), above = cursor.row > 1 ? row(cursor.row - 1) : "";
@@ -160,11 +168,11 @@ Dialog Party::dialog() const {
 pc::Key Party::choose_row(int target) {
   const screen::MENUDEFS& d = screen::MENUDEFAULTS;
   const std::uint8_t bar = pc::attribute(d.DBARFORE, d.DBARBACK);
-  const bool voting = row(9).find("Choose a definition") != std::string::npos;
-  const int left = voting ? 2 : 25;
+  const bool voting = row(VOTING_MENU.top - 1).find("Choose a definition") != std::string::npos;
+  const layout::Rect menu = voting ? VOTING_MENU : WORD_MENU;
   int at = 0;
-  for (int r = 1; r <= 7 && !at; ++r)
-    if (pc::machine().screen().attr(left, 9 + r) == bar) at = r;
+  for (int r = 1; r <= game::MAX_SLOTS && !at; ++r)
+    if (pc::machine().screen().attr(menu.left, menu.top + r - 1) == bar) at = r;
   pc::Key key = target < 0                      ? pc::keys::ESC
                 : at == target || ++downs_ > 20 ? pc::keys::ENTER
                                                 : pc::keys::DOWN;
@@ -193,7 +201,7 @@ void Party::answer() {
       type(target_);
       break;
     case Dialog::WORD_MENU: {
-      std::string turn = after(row(3), "player ", ":");
+      std::string turn = after(row(layout::TURN_WINDOW.top), "player ", ":");
       chooser_ = names_.size() == 1 ? 1 : std::stoi(turn.empty() ? "1" : turn);
       choose_row(word_row(chooser_));
       break;
@@ -233,10 +241,13 @@ void Party::answer() {
       if (attempt_ == 0 || last_enter_) {
         if (++attempt_ > 10) throw std::runtime_error("the vote was refused ten times");
         Ballot ballot{voter_, attempt_, {}, 0, {}};
-        std::string w = after(row(7), "enter your choice for definition of ");
+        std::string w = after(row(layout::voter_window(VOTING_MENU).top),
+                              "enter your choice for definition of ");
         std::string real = capitalized(real_ > " " ? real_ : meaning_[w]).substr(0, 71);
-        for (int r = 1; 9 + r <= 24 && row(9 + r).substr(0, 3) == "│"; ++r) {
-          std::string item = trimmed(test_support::row_text(pc::machine().screen(), 9 + r, 2, 72));
+        const int top = VOTING_MENU.top;
+        for (int r = 1; top + r - 1 <= pc::SCREEN_ROWS - 1 && row(top + r - 1).substr(0, 3) == "│";
+             ++r) {
+          std::string item = interior_row(pc::machine().screen(), VOTING_MENU, r);
           ballot.items.push_back(item);
           if (!ballot.real && item == trimmed(real)) ballot.real = r;
           auto mine = invented_.find(item);
