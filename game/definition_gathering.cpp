@@ -66,6 +66,7 @@ void Morv::take_invented_definitions() {
   screen::DISPWIN(ENTRYWIN);
   for (Integer J = 1; J <= NP; ++J) {
     if (J == PL) continue;
+    hand_over();
     screen::GOTOWIN(1, 1);
     console.write_line(std::string(NAM[J]) + ", enter your definition for: " + std::string(W) +
                        " (" + std::string(PART) + ")");

@@ -26,6 +26,10 @@ int Morv::run() {
   return 0;
 }
 
+void Morv::hand_over() {
+  if (NP > 1) pc::machine().drop_waiting_keys();
+}
+
 void Morv::COLOR(Integer FGD, Integer BKD) {
   pc::machine().console().set_colour(pc::attribute(FGD, BKD));
 }

@@ -36,6 +36,7 @@ using Colour = std::uint8_t;
 inline const std::string VERSION_TEXT = std::string("Ver ") + MORV_VERSION;
 
 constexpr int MAX_PLAYERS = 6;
+constexpr Integer NO_VOTE = 0;  // GUESS of a voter who cast no vote: a miss
 constexpr int MAX_SLOTS = 7;
 
 class Morv {
@@ -89,6 +90,9 @@ class Morv {
   void SHOWSCORE();
   void CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE);
   void FIND(Integer& M);
+  // Before a prompt for another player than the last answer's: drops the keys typed ahead, so that
+  // nobody answers for someone else. One player answers every prompt and keeps them.
+  void hand_over();
   // MR1, MC1, MR2 and MC2: the interior of the next menu that CHOOSEWORDMENU runs.
   void set_menu_rectangle(const layout::Rect& menu);
 
@@ -112,8 +116,8 @@ class Morv {
   void vote_and_score();
   void prepare_voting_menu();
   void take_vote(Integer J);
+  bool can_take(Integer J, Integer s) const;
   bool can_vote(Integer J) const;
-  Integer forced_miss(Integer J) const;
   void show_results();
   bool votes(Integer J) const { return NP == 1 || J != PL; }
 

@@ -38,7 +38,9 @@ void Morv::SHOWSCORE() {
     console.write(std::string(12, ' ') + std::to_string(TOT));
     // The interior has a row for each line; ending the last one would scroll the table.
     if (J < NP) console.line_end();
-    if (TOT >= NWIN && TOT >= WINTOT) {
+    // Equal totals: the higher player number wins. A game ended by the word file running out
+    // names its leader, target reached or not, unless nobody has scored.
+    if ((TOT >= NWIN || ENDGAME) && TOT >= WINTOT) {
       WINNER = J;
       WINTOT = TOT;
     }

@@ -168,9 +168,10 @@ TEST_F(ScoringTest, LeavingTheMenuOnOnesOwnFirstItemBringsItBack) {
   EXPECT_EQ(game.GUESS[3], 2);
 }
 
-// Empty inventions, an empty real definition and no decoys: the menu offers the voter nothing
-// but their own slot, so the vote is a miss instead of the menu coming back for ever.
-TEST_F(ScoringTest, AVoterOfferedOnlyTheirOwnDefinitionMisses) {
+// Empty inventions, an empty real definition and no decoys: the menu offers the voters nothing
+// with text, so each misses without a vote instead of the menu coming back for ever, and nobody
+// scores for an empty definition.
+TEST_F(ScoringTest, AVoterOfferedNothingWithTextMisses) {
   begin(3);
   game.NITEMS = 3;
   game.N = 3;
@@ -179,21 +180,74 @@ TEST_F(ScoringTest, AVoterOfferedOnlyTheirOwnDefinitionMisses) {
   game.WHOSE[2] = 3;
   game.prepare_voting_menu();
   keys.seat_player([&] { keys.press(k::ENTER); });  // "press a key when ready"
-  game.take_vote(2);
-  EXPECT_EQ(game.GUESS[2], 2);
-  keys.seat_player(nullptr);
-  keys.press(k::ENTER);
-  game.take_vote(
-      3);  // slot 1 is not theirs: the menu, left at once with nothing to choose, gives it
+  for (Integer voter : {2, 3}) {
+    game.take_vote(voter);
+    EXPECT_EQ(game.GUESS[voter], NO_VOTE) << voter;
+  }
+  game.show_results();
+  EXPECT_EQ(game.SCORE[2][2], 0);
+  EXPECT_EQ(game.SCORE[3][2], 0);
+  EXPECT_EQ(game.SCORE[1][3], 2);  // the chooser: two players missed
+}
+
+// Keys typed ahead at one voter's menu (a burst of Enters, a paste) are dropped before the next
+// voter's prompt: each voter sees the menu and casts their own vote, and the results wait too.
+TEST_F(ScoringTest, KeysTypedAheadNeverVoteForTheNextPlayer) {
+  begin(3);
+  game.N = 1;
+  game.NITEMS = 3;
+  game.DEFS[1] = "true meaning";
+  game.DEFS[2] = "a decoy";
+  game.DEFS[3] = "another decoy";
+  std::vector<std::string> seen;
+  const layout::Rect voter = layout::voter_window(layout::voting_menu(game.NRESP));
+  keys.seat_player([&] {
+    const pc::CellMemory& screen = pc::machine().screen();
+    if (!pc::machine().cursor().visible()) {
+      seen.push_back("menu");
+      for (int i = 0; i < 3; ++i) keys.press(k::ENTER);  // one burst
+    } else if (interior_row(screen, voter, 1).find("press a key") != std::string::npos) {
+      seen.push_back(interior_row(screen, voter, 1).substr(2, 1));
+      keys.press(k::ENTER);
+    } else {
+      seen.push_back("results");
+      keys.press(k::ENTER);
+    }
+  });
+  game.vote_and_score();
+  EXPECT_EQ(seen, (std::vector<std::string>{"B", "menu", "C", "menu", "results"}));
+  EXPECT_EQ(game.GUESS[2], 1);
   EXPECT_EQ(game.GUESS[3], 1);
+}
+
+// Esc takes the first item, but never one without text: the menu comes back.
+TEST_F(ScoringTest, LeavingTheMenuOnAnEmptyFirstItemBringsItBack) {
+  begin(3);
+  game.N = 2;
+  game.NITEMS = 3;
+  game.DEFS[1] = "";  // player 3 pressed Enter on an empty line
+  game.DEFS[2] = "true meaning";
+  game.DEFS[3] = "a decoy";
+  game.WHOSE[1] = 3;
+  game.prepare_voting_menu();
+  int menus = 0;
+  keys.seat_player([&] {
+    if (!pc::machine().cursor().visible()) ++menus;
+    keys.press(menus == 1 ? k::ESC : k::ENTER);
+  });
+  game.take_vote(2);
+  EXPECT_EQ(menus, 2);
+  EXPECT_EQ(game.GUESS[2], 2);  // the bar starts on the first item with text
 }
 
 class ScoreTableTest : public ScoringTest {
  protected:
   std::optional<pc::CellMemory> shown;
-  void show(const std::vector<std::vector<int>>& scores, int target) {
+  // The table after a round; `words_ran_out` when the word file had no word left for it.
+  void show(const std::vector<std::vector<int>>& scores, int target, bool words_ran_out = false) {
     begin(static_cast<int>(scores.size()));
     game.NWIN = static_cast<Integer>(target);
+    game.ENDGAME = words_ran_out;
     for (std::size_t p = 0; p < scores.size(); ++p)
       for (int c = 0; c < 3; ++c) game.SCORE[p + 1][c + 1] = static_cast<Integer>(scores[p][c]);
     keys.seat_player([&] {
@@ -209,18 +263,23 @@ TEST_F(ScoreTableTest, TheWinner) {
   struct Case {
     std::vector<std::vector<int>> scores;
     int target;
+    bool words_ran_out;
     std::string winner;
   };
   const Case cases[] = {
-      {{{5, 5, 2}, {1, 0, 10}}, 10, "A wins!"},             // 12 beats 11 although B comes later
-      {{{4, 3, 3}, {10, 0, 0}, {2, 2, 2}}, 10, "B wins!"},  // a tie goes to the higher number
-      {{{1, 1, 1}, {2, 2, 2}}, 10, ""},                     // nobody reached the target
-      {{{5, 0, 0}}, 5, "A wins!"},                          // the target itself is enough
+      {{{5, 5, 2}, {1, 0, 10}}, 10, false, "A wins!"},  // 12 beats 11 although B comes later
+      {{{4, 3, 3}, {10, 0, 0}, {2, 2, 2}}, 10, false, "B wins!"},  // a tie: the higher number
+      {{{1, 1, 1}, {2, 2, 2}}, 10, false, ""},                     // nobody reached the target
+      {{{5, 0, 0}}, 5, false, "A wins!"},                          // the target itself is enough
+      // The word file ran out: the leader wins below the target, by the same tie rule.
+      {{{1, 1, 1}, {2, 0, 0}}, 10, true, "A wins!"},
+      {{{1, 1, 0}, {0, 2, 0}, {0, 0, 1}}, 10, true, "B wins!"},
+      {{{0, 0, 0}, {0, 0, 0}}, 10, true, ""},  // nobody scored: nobody to name
   };
   for (const Case& c : cases) {
-    show(c.scores, c.target);
+    show(c.scores, c.target, c.words_ran_out);
     EXPECT_EQ(winner_line(), c.winner);
-    EXPECT_EQ(game.ENDGAME, !c.winner.empty());
+    EXPECT_EQ(game.ENDGAME, c.words_ran_out || !c.winner.empty());
     for (const std::string& line : test_support::screen_lines(pc::machine().screen()))
       EXPECT_EQ(line, "");
   }

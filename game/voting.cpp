@@ -32,39 +32,38 @@ void Morv::take_vote(Integer J) {
   ENTRYWIN = layout::make_window(layout::voter_window({MC1, MR1, MC2, MR2}), BARFORE, WBACK,
                                  screen::BORDER_NONE, PFORE, PBACK);
   screen::DISPWIN(ENTRYWIN);
+  hand_over();
   console.write("  " + std::string(NAM[J]) + ", press a key when ready to choose");
   CH = static_cast<char>(console.read_key().character());
   screen::GOTOWIN(1, 1);
   console.write("  " + std::string(NAM[J]) + ", enter your choice for definition of " +
                 std::string(W));
-  GUESS[J] = can_vote(J) ? 0 : forced_miss(J);
-  while (GUESS[J] <= 0) {
+  GUESS[J] = NO_VOTE;
+  while (can_vote(J) && GUESS[J] == NO_VOTE) {
     Integer choice = 0;
     CHOOSEWORDMENU(NITEMS, choice);
-    if (choice >= 1 && choice <= NITEMS && WHOSE[choice] != J) GUESS[J] = choice;
+    if (can_take(J, choice)) GUESS[J] = choice;
   }
   screen::ZAPWIN(ENTRYWIN);
 }
 
-// Whether the menu lets voter J reach a slot that is not theirs: a shown, non-empty item, or
-// item 1, which leaving the menu chooses.
-bool Morv::can_vote(Integer J) const {
-  if (WHOSE[1] != J) return true;
-  for (int r = 1; r <= NITEMS && r <= MR2 - MR1 + 1; ++r)
-    if (!MENUITM[r].empty() && WHOSE[r] != J) return true;
-  return false;
+// Slot s is a vote voter J may cast: an item that the menu shows, with text, and not their own.
+bool Morv::can_take(Integer J, Integer s) const {
+  return s >= 1 && s <= NITEMS && s <= MR2 - MR1 + 1 && MENUITM[s].has_text() && WHOSE[s] != J;
 }
 
-// The vote of a voter whom the menu offers only their own definition: a miss, the first slot
-// that is neither theirs nor the real one, or the real one when there is no such slot.
-Integer Morv::forced_miss(Integer J) const {
+// Whether the menu offers voter J anything to take. A voter offered nothing but their own
+// definition and items without text misses without a vote, instead of the menu coming back for
+// ever.
+bool Morv::can_vote(Integer J) const {
   for (Integer s = 1; s <= NITEMS; ++s)
-    if (WHOSE[s] != J && s != N) return s;
-  return N;
+    if (can_take(J, s)) return true;
+  return false;
 }
 
 void Morv::show_results() {
   pc::Console& console = pc::machine().console();
+  hand_over();  // the results are for everyone, not for the last voter's keys
   console.clear();
   ENTRYWIN = layout::make_window(layout::results_window(NP), WFORE, WBACK, screen::BORDER_DOUBLE,
                                  BARFORE, WBACK);

@@ -42,6 +42,7 @@ bool Morv::choose_word() {
   do {
     console.clear();
     if (NP > 1) {
+      hand_over();
       ENTRYWIN = layout::make_window(layout::TURN_WINDOW, BARBACK, PFORE, screen::BORDER_DOUBLE,
                                      PBACK, PFORE);
       screen::DISPWIN(ENTRYWIN);
@@ -88,10 +89,16 @@ bool Morv::playable(Integer k) {
 // Record 0 is never offered, though it is marked when drawn. A file with fewer than three such
 // records left takes the other way (draw_from_what_is_left), so the draw always ends.
 bool Morv::draw_candidates() {
+  // A draw over no records gives record 0: an empty file stops at its read with error 100. A
+  // file that counts no whole record and reads all the same has no record to offer either.
+  if (LASTWORD == 0) {
+    read_record(0);
+    return false;
+  }
   std::vector<Integer> available;  // the first three found; all of them when fewer
   for (Integer k = 1; k < LASTWORD && available.size() < 3; ++k)
     if (playable(k)) available.push_back(k);
-  if (LASTWORD > 0 && available.size() < 3) return draw_from_what_is_left(available);
+  if (available.size() < 3) return draw_from_what_is_left(available);
   pc::Machine& pc = pc::machine();
   for (int i = 1; i <= 3; ++i) {
     CHOICE[i] = 0;
@@ -151,9 +158,12 @@ void Morv::new_word_dialog() {
   screen::TITLEWIN(ENTRYWIN, "Define new word ", WFORE, WBACK, 0);
   screen::DISPWIN(ENTRYWIN);
   console.clear();
-  screen::GOTOWIN(2, 5);
-  console.write("New word?");
-  DEFREC.WORD = console.read_line();
+  // A word or a definition without text would make a round that nobody can win: asked again.
+  do {
+    screen::GOTOWIN(2, 5);
+    console.write("New word?");
+    DEFREC.WORD = console.read_line();
+  } while (!DEFREC.WORD.has_text());
   do {
     screen::GOTOWIN(2, 6);
     console.write("N/oun or V/erb? ");
@@ -164,8 +174,10 @@ void Morv::new_word_dialog() {
   DEFREC.SPEECH = DEFREC.SPEECH == "N" ? "noun" : "verb";
   // Row 7 lies below the six-row interior, so the cursor stays where the last answer left it.
   screen::GOTOWIN(2, 7);
-  console.write_line("Definition? (up to 70 characters) ");
-  DEFREC.DEF = console.read_line();
+  do {
+    console.write_line("Definition? (up to 70 characters) ");
+    DEFREC.DEF = console.read_line();
+  } while (!DEFREC.DEF.has_text());
   screen::ZAPWIN(ENTRYWIN);
 }
 

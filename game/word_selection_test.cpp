@@ -182,6 +182,18 @@ TEST_F(WordSelectionTest, NewWordDialog) {
         << "row " << r + 1;
 }
 
+// A word or a definition without text is asked for again: the round needs a real answer that
+// someone can pick.
+TEST_F(WordSelectionTest, AnOwnWordNeedsAWordAndADefinition) {
+  begin(2, numbered_words(10, 10));
+  type_own_word(keys, {"", "   ", "quux", "n", "", " ", "a thing of mine"});
+  ASSERT_TRUE(game.choose_word());
+  EXPECT_EQ(game.W, "quux");
+  EXPECT_EQ(game.PART, "noun");
+  EXPECT_EQ(game.TRUEDEF, "a thing of mine");
+  EXPECT_EQ(keys.keys_left(), 0u);
+}
+
 TEST_F(WordSelectionTest, AStoredDefinitionOf75CharactersIsKeptWhole) {
   begin(2, numbered_words(10, 10));
   type_own_word(keys, {"mine", "n", std::string(75, 'e')});
@@ -210,6 +222,14 @@ TEST_F(WordSelectionTest, ManyRequestsForMoreWordsInASmallFileOfferTheRoundsWord
   EXPECT_EQ(menus.size(), 7u);
   for (const auto& shown : menus) EXPECT_FALSE(shown.empty());
   EXPECT_EQ(marked(100), 1);
+}
+
+// A word file that counts no whole record but reads without end, as /dev/zero would: the draw
+// ends with no word to offer instead of spinning for ever.
+TEST_F(WordSelectionTest, AFileOfNoRecordsThatStillReadsHasNoWordToOffer) {
+  begin(2, numbered_words(10, 10));
+  game.LASTWORD = 0;
+  EXPECT_FALSE(game.draw_candidates());
 }
 
 TEST_F(WordSelectionTest, AFileWhoseOnlyPlayableRecordIsTheFirstEndsTheGameCleanly) {

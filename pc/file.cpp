@@ -33,10 +33,11 @@ File::~File() {
 
 void File::open(const std::string& name, const Where& where) {
   if (fd_ >= 0) ::close(fd_);
-  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK the open of a FIFO would wait for a writer that never comes.
+  fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) stop(open_error_code(errno), where);
   struct stat info;
-  if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) stop(error::ACCESS_DENIED, where);
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) stop(error::ACCESS_DENIED, where);
 }
 
 std::int64_t File::size(const Where& where) {

@@ -1,7 +1,8 @@
 // Checked file access: every operation that fails stops the program with the runtime error of its
 // cause (stop.h), reported at the place that called it. A failed open reports the operating
 // system's reason (2 not found, 3 path not found, 4 too many open files, 5 access denied); a read
-// that runs past the end reports 100.
+// that runs past the end reports 100. Only regular files are read: a directory, a FIFO, a device
+// or a socket is refused at the open with 5, access denied, and the open never waits.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@ class File {
   File& operator=(const File&) = delete;
   ~File();
 
-  // Opens an existing file for reading.
+  // Opens an existing regular file for reading.
   void open(const std::string& name, const Where& where = Where::current());
   // Length in bytes.
   std::int64_t size(const Where& where = Where::current());

@@ -31,6 +31,7 @@ class FileTest : public ::testing::Test {
   }
   void TearDown() override {
     std::remove((dir + "/five").c_str());
+    std::remove((dir + "/fifo").c_str());
     rmdir(dir.c_str());
   }
   template <class Action>
@@ -60,7 +61,6 @@ TEST_F(FileTest, FailuresStopWithTheirCodes) {
   File f;
   EXPECT_EQ(status_of([&] { f.open(dir + "/missing"); }), 2);
   EXPECT_EQ(status_of([&] { f.open(dir + "/five/below"); }), 3);
-  EXPECT_EQ(status_of([&] { f.open(dir); }), 5);
   f.open(dir + "/five");
   EXPECT_EQ(status_of([&] {
               char buffer[6];
@@ -75,6 +75,17 @@ TEST_F(FileTest, FailuresStopWithTheirCodes) {
             100);
   f.close();
   EXPECT_EQ(status_of([&] { f.close(); }), 103);
+}
+
+// What is not a regular file is refused at once: a FIFO would block the open for ever, a device
+// such as /dev/zero would read without end.
+TEST_F(FileTest, OnlyRegularFilesOpen) {
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  const std::string not_regular[] = {dir, dir + "/fifo", "/dev/zero", "/dev/null"};
+  for (const std::string& name : not_regular) {
+    File f;
+    EXPECT_EQ(status_of([&] { f.open(name); }), 5) << name;
+  }
 }
 
 TEST(OpenErrorCode, FollowsTheSystemsReason) {

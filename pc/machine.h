@@ -30,6 +30,9 @@ class Machine {
 
   void beep() { backend_->beep(); }
 
+  // Drops the key presses typed ahead that no wait has taken yet.
+  void drop_waiting_keys() { backend_->flush_keys(); }
+
   // random(n): evenly distributed in 0..n-1; random(0) and below give 0.
   int random(int n);
   // Seeds the generator from the time of day (hours, minutes, seconds, hundredths).
