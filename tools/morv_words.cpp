@@ -5,12 +5,13 @@
 //   morv-words check WORDFILE
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "record/definition.h"
 #include "tools/word_check.h"
+#include "tools/word_file_reader.h"
 #include "tools/word_table.h"
 
 namespace {
@@ -18,13 +19,6 @@ namespace {
 int usage() {
   std::cerr << "usage: morv-words build TABLE WORDFILE | list WORDFILE | check WORDFILE\n";
   return 2;
-}
-
-bool read_bytes(const std::string& name, std::vector<std::uint8_t>& bytes) {
-  std::ifstream in(name, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 int build(const std::string& table_name, const std::string& out_name) {
@@ -62,15 +56,21 @@ int build(const std::string& table_name, const std::string& out_name) {
   return 0;
 }
 
-int list(const std::vector<std::uint8_t>& file) {
-  for (std::size_t k = 0; k < file.size() / record::RECORD_SIZE; ++k)
-    std::cout << tools::format_table_line(record::DEFINITION::decode(tools::record_at(file, k)))
+// The records the game plays; a longer file is said to be so.
+int list(const std::string& name, const tools::WordFileHead& file) {
+  const std::size_t records = file.bytes.size() / record::RECORD_SIZE;
+  for (std::size_t k = 0; k < records; ++k)
+    std::cout << tools::format_table_line(
+                     record::DEFINITION::decode(tools::record_at(file.bytes, k)))
               << "\n";
+  if (file.size / record::RECORD_SIZE > records)
+    std::cerr << name << ": " << file.size / record::RECORD_SIZE << " records; only the first "
+              << records << " are played and listed\n";
   return 0;
 }
 
-int check(const std::string& name, const std::vector<std::uint8_t>& file) {
-  std::vector<std::string> problems = tools::check_word_file(file);
+int check(const std::string& name, const tools::WordFileHead& file) {
+  std::vector<std::string> problems = tools::check_word_file(file.bytes, file.size);
   for (const std::string& p : problems) std::cout << name << ": " << p << "\n";
   return problems.empty() ? 0 : 1;
 }
@@ -81,10 +81,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 3 && args[0] == "build") return build(args[1], args[2]);
   if (args.size() != 2 || (args[0] != "list" && args[0] != "check")) return usage();
-  std::vector<std::uint8_t> file;
-  if (!read_bytes(args[1], file)) {
-    std::cerr << args[1] << ": cannot read\n";
+  std::string problem;
+  std::optional<tools::WordFileHead> file = tools::read_word_file(args[1], problem);
+  if (!file) {
+    std::cerr << "morv-words: " << args[1] << ": " << problem << "\n";
     return 1;
   }
-  return args[0] == "list" ? list(file) : check(args[1], file);
+  return args[0] == "list" ? list(args[1], *file) : check(args[1], *file);
 }

@@ -14,17 +14,20 @@ record::RecordBytes record_at(const std::vector<std::uint8_t>& file, std::size_t
   return bytes;
 }
 
-std::vector<std::string> check_word_file(const std::vector<std::uint8_t>& file) {
+std::vector<std::string> check_word_file(const std::vector<std::uint8_t>& file,
+                                         std::uint64_t size) {
   std::vector<std::string> problems;
-  std::size_t records = file.size() / record::RECORD_SIZE;
-  if (file.size() % record::RECORD_SIZE != 0)
-    problems.push_back("file: " + std::to_string(file.size()) +
+  const std::uint64_t records = size / record::RECORD_SIZE;
+  if (size % record::RECORD_SIZE != 0)
+    problems.push_back("file: " + std::to_string(size) +
                        " bytes is not a whole number of records; the last " +
-                       std::to_string(file.size() % record::RECORD_SIZE) + " bytes are never read");
-  if (records > static_cast<std::size_t>(record::MAX_RECORDS))
+                       std::to_string(size % record::RECORD_SIZE) + " bytes are never read");
+  if (records > static_cast<std::uint64_t>(record::MAX_RECORDS))
     problems.push_back("file: " + std::to_string(records) + " records; only the first " +
                        std::to_string(record::MAX_RECORDS) + " are played");
-  for (std::size_t k = 0; k < records; ++k) {
+  const std::size_t checked = std::min<std::size_t>(file.size() / record::RECORD_SIZE,
+                                                    static_cast<std::size_t>(record::MAX_RECORDS));
+  for (std::size_t k = 0; k < checked; ++k) {
     const record::RecordBytes bytes = record_at(file, k);
     std::string at = "record " + std::to_string(k) + ": ";
     for (const record::StringField& f : record::STRING_FIELDS)

@@ -1,6 +1,9 @@
 // The word file tool's pieces: table lines, the build and list round trip, and the check.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -98,6 +101,47 @@ TEST(MorvWordsTool, BuildListCheckRoundTrip) {
   EXPECT_NE(std::system((tool + " check " + file + " >/dev/null").c_str()), 0);
   std::ofstream(table, std::ios::app) << "bad line\n";
   EXPECT_NE(std::system((tool + " build " + table + " " + file + " 2>/dev/null").c_str()), 0);
+}
+
+int exit_status(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Neither a FIFO nor an endless device can hold the tool up: both are refused at once.
+TEST(MorvWordsTool, SpecialFilesAreRefusedWithoutWaiting) {
+  const std::string fifo = ::testing::TempDir() + "/words.fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& name : {fifo, std::string("/dev/zero")})
+    for (const char* command : {" check ", " list "})
+      EXPECT_EQ(exit_status("timeout 10 " + std::string(MORV_WORDS) + command + name +
+                            " >/dev/null 2>&1"),
+                1)
+          << command << name;
+  std::remove(fifo.c_str());
+}
+
+// A file longer than the game can play: the first 4001 records are listed, and the tool says so.
+TEST(MorvWordsTool, ListsAtMostThePlayableRecords) {
+  const std::string dir = ::testing::TempDir();
+  const std::string file = dir + "/long.dat", listed = dir + "/long.tsv", said = dir + "/long.err";
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int i = 0; i < 4003; ++i) {
+      auto r = record("w", "noun");
+      out.write(reinterpret_cast<const char*>(r.data()), static_cast<std::streamsize>(r.size()));
+    }
+  }
+  ASSERT_EQ(exit_status(std::string(MORV_WORDS) + " list " + file + " >" + listed + " 2>" + said),
+            0);
+  std::ifstream in(listed);
+  int lines = 0;
+  for (std::string line; std::getline(in, line);) ++lines;
+  EXPECT_EQ(lines, 4001);
+  std::stringstream message;
+  message << std::ifstream(said).rdbuf();
+  EXPECT_EQ(message.str(), file + ": 4003 records; only the first 4001 are played and listed\n");
 }
 
 }  // namespace
