@@ -28,13 +28,20 @@ fail() {
 }
 
 # Starts `command` in a fresh 80 x 25 terminal, in folder $WORK, with a shell left behind it that
-# prints the exit status and the terminal's settings.
+# prints the exit status and the terminal's settings. Further arguments are tmux options to set
+# (name value ...) before the program draws.
 start() {
   stop
   SOCKET=morv-e2e-$$-$((++STARTS))  # a server of its own each time, never one still going away
+  local command=$1 options=(\; set -g escape-time 0)
+  shift
+  while [ $# -ge 2 ]; do
+    options+=(\; set -g "$1" "$2")
+    shift 2
+  done
   tm new-session -d -x 80 -y 25 -s e2e -c "$WORK" \
-    "stty -g > before.stty; $1; echo \"EXIT=\$?\"; stty -g > after.stty; sleep 600"
-  tm set -g escape-time 0
+    "stty -g > before.stty; $command; echo \"EXIT=\$?\"; stty -g > after.stty; sleep 600" \
+    "${options[@]}"
 }
 
 screen() { tm capture-pane -p -t e2e; }

@@ -30,6 +30,10 @@ class Machine {
 
   void beep() { backend_->beep(); }
 
+  // Shows the screen as it stands now. A wait shows it anyway; the program calls this before it
+  // ends, so that a terminal without a screen of its own for the program keeps the last picture.
+  void show_screen() { backend_->present(screen_, cursor_); }
+
   // Drops the key presses typed ahead that no wait has taken yet.
   void drop_waiting_keys() { backend_->flush_keys(); }
 

@@ -27,6 +27,9 @@ ErrorLine runtime_error_line(int code, Site site) {
 }
 
 void stop(int code, const std::source_location& where) {
+  // The screen as it stands, so that the line follows the last picture; not after running out of
+  // memory, when drawing could need more.
+  if (code != error::OUT_OF_MEMORY) machine().show_screen();
   machine().backend().terminate(code, runtime_error_line(code, Site::of(where)).text);
   std::abort();  // a back end's terminate never returns; the compiler cannot see that
 }
