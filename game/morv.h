@@ -44,6 +44,9 @@ class Morv {
   // Runs the main sequence on a started machine (start_services) and gives the exit status.
   int run();
 
+  // Where the title screen and the word file are read from.
+  std::string title_file = "morv.scr", word_file = "word1.dat";
+
   // Setup and players.
   Integer NP = 0;
   std::array<ShortString<10>, MAX_PLAYERS + 1> NAM;
@@ -88,6 +91,10 @@ class Morv {
   void INITGAME();
   void PLAYAROUND();
   void SHOWSCORE();
+  // Player J's points in all three kinds.
+  Integer total(Integer J) const;
+  // The player the score table names as the winner, 0 for none yet.
+  Integer winner() const;
   void CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE);
   void FIND(Integer& M);
   // Before a prompt for another player than the last answer's: drops the keys typed ahead, so that

@@ -13,13 +13,30 @@ const char* const HEADINGS[3] = {"             Correct     Others        Others 
                                  "Player       of def      false def     correct def      "};
 }  // namespace
 
+Integer Morv::total(Integer J) const {
+  return static_cast<Integer>(SCORE[J][1] + SCORE[J][2] + SCORE[J][3]);
+}
+
+// Equal totals: the higher player number wins. A game ended by the word file running out names
+// its leader, target reached or not, unless nobody has scored.
+Integer Morv::winner() const {
+  Integer WINNER = 0, WINTOT = 0;
+  for (Integer J = 1; J <= NP; ++J) {
+    const Integer TOT = total(J);
+    if ((TOT >= NWIN || ENDGAME) && TOT >= WINTOT && TOT > 0) {
+      WINNER = J;
+      WINTOT = TOT;
+    }
+  }
+  return WINNER;
+}
+
 void Morv::SHOWSCORE() {
   pc::Console& console = pc::machine().console();
   ENTRYWIN = layout::make_window(layout::score_window(NP), WFORE, WBACK, screen::BORDER_DOUBLE,
                                  WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Scores at end of round ", WFORE, WBACK, 0);
   screen::DISPWIN(ENTRYWIN);
-  Integer WINTOT = 0, WINNER = 0;
   COLOR(WFORE, WBACK);
   console.write_line("Points awarded through round " + std::to_string(ROUND));
   console.write_line(BLANKS_11);
@@ -28,24 +45,15 @@ void Morv::SHOWSCORE() {
   console.write_line(BLANKS_11);
   COLOR(11, WBACK);
   for (Integer J = 1; J <= NP; ++J) {
-    Integer TOT = 0;
     std::string name(NAM[J]);
     console.write(std::string(10 - name.size(), ' ') + name);
-    for (int L = 1; L <= 3; ++L) {
-      console.write(BLANKS_11 + std::to_string(SCORE[J][L]));
-      TOT = static_cast<Integer>(TOT + SCORE[J][L]);
-    }
-    console.write(std::string(12, ' ') + std::to_string(TOT));
+    for (int L = 1; L <= 3; ++L) console.write(BLANKS_11 + std::to_string(SCORE[J][L]));
+    console.write(std::string(12, ' ') + std::to_string(total(J)));
     // The interior has a row for each line; ending the last one would scroll the table.
     if (J < NP) console.line_end();
-    // Equal totals: the higher player number wins. A game ended by the word file running out
-    // names its leader, target reached or not, unless nobody has scored.
-    if ((TOT >= NWIN || ENDGAME) && TOT >= WINTOT) {
-      WINNER = J;
-      WINTOT = TOT;
-    }
   }
-  if (WINTOT > 0) {
+  const Integer WINNER = winner();
+  if (WINNER > 0) {
     ENDGAME = true;
     ENTRYWIN2 = layout::make_window(layout::winner_window(NP), BARFORE, BARBACK,
                                     screen::BORDER_DOUBLE, BARFORE, BARBACK);

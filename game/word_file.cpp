@@ -6,15 +6,11 @@
 #include "pc/machine.h"
 
 namespace game {
-namespace {
-const char* const TITLE_FILE = "morv.scr";
-const char* const WORD_FILE = "word1.dat";
-}  // namespace
 
 void Morv::SHOWTITLE() {
   pc::Machine& pc = pc::machine();
   pc::File title;
-  title.open(TITLE_FILE);
+  title.open(title_file);
   std::int64_t length = title.size();
   // The image goes straight into the cell memory; bytes past the visible screen are not read.
   auto& cells = pc.screen().bytes();
@@ -26,7 +22,7 @@ void Morv::SHOWTITLE() {
 }
 
 void Morv::OPENFILES() {
-  FILE1.open(WORD_FILE);
+  FILE1.open(word_file);
   // Records past the last usage mark are never drawn.
   LASTWORD = static_cast<Integer>(
       std::min<std::int64_t>(FILE1.size() / static_cast<std::int64_t>(RECORD_SIZE), MAX_RECORDS));
