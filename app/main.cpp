@@ -1,4 +1,6 @@
 // The program: the game on the terminal.
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -7,7 +9,7 @@
 
 int main() {
   try {
-    terminal::TerminalBackend terminal;
+    terminal::TerminalBackend terminal(STDIN_FILENO, STDOUT_FILENO);
     game::start_services(terminal);
     return game::Morv().run();
   } catch (const std::runtime_error& cannot_start) {  // no usable terminal

@@ -49,6 +49,7 @@ bool is_fatal(int signal_number) {
 // Everything the signal handlers touch, prepared while the terminal is taken over, so that a
 // handler needs nothing but write(), tcsetattr(), sigaction() and raise().
 struct GiveBack {
+  int out_fd = -1;   // where the reset is written
   int mode_fd = -1;  // the terminal whose mode is changed
   termios mode{};    // its mode from before
   // The reset, in three parts written one after the other: the attributes, the character set,
@@ -87,9 +88,9 @@ alignas(16) char alt_stack[64 * 1024];
 // and when memory has run out.
 void write_reset() {
   GiveBack& g = give_back_state;
-  write_all(STDOUT_FILENO, g.head, g.head_length);
-  write_all(STDOUT_FILENO, g.to_last_line, g.to_last_line_length);
-  write_all(STDOUT_FILENO, g.tail, g.tail_length);
+  write_all(g.out_fd, g.head, g.head_length);
+  write_all(g.out_fd, g.to_last_line, g.to_last_line_length);
+  write_all(g.out_fd, g.tail, g.tail_length);
   if (g.mode_fd >= 0) tcsetattr(g.mode_fd, TCSANOW, &g.mode);
 }
 
@@ -156,7 +157,7 @@ void on_continue(int) {
   // In the background the terminal belongs to someone else: taken over again only when in front.
   if (!g.done && g.resumable && g.mode_fd >= 0 && tcgetpgrp(g.mode_fd) == getpgrp()) {
     tcsetattr(g.mode_fd, TCSANOW, &g.program_mode);
-    write_all(STDOUT_FILENO, g.enter, g.enter_length);
+    write_all(g.out_fd, g.enter, g.enter_length);
     char byte = 1;
     ssize_t ignored = ::write(g.wake_write, &byte, 1);
     (void)ignored;  // a full pipe already holds a wake-up
@@ -264,10 +265,11 @@ bool write_all(int fd, const char* data, std::size_t length) {
 }
 
 SavedMode arm_give_back(const TerminalCapabilities& caps, std::string_view rmcup,
-                        std::string_view nel) {
+                        std::string_view nel, int in_fd, int out_fd) {
   GiveBack& g = give_back_state;
   g = GiveBack{};
-  g.mode_fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
+  g.out_fd = out_fd;
+  g.mode_fd = isatty(out_fd) ? out_fd : in_fd;
   if (tcgetattr(g.mode_fd, &g.mode) != 0) g.mode_fd = -1;
   sigaction(SIGWINCH, nullptr, &g.previous_resize);
   sigaction(SIGTSTP, nullptr, &g.previous_stop);

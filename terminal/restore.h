@@ -24,20 +24,21 @@ bool write_all(int fd, const char* data, std::size_t length);
 
 // The terminal whose mode the game may change, and that mode from before.
 struct SavedMode {
-  int fd = -1;  // standard output when it is a terminal, else standard input; -1 without a mode
+  int fd = -1;  // the output when it is a terminal, else the input; -1 without a mode
   termios mode{};
 };
 
-// Call before the terminal is changed, with no give-back armed. Records the terminal's mode and
-// the actions of the fatal signals (every signal whose default action ends the process, apart
-// from SIGKILL and SIGSTOP) and of SIGWINCH; prepares the reset of reset_sequence(), the move to
-// the last line apart (see prepare_last_line); opens the resize self-pipe; then
-// catches every fatal signal not ignored from the start, on an alternate signal stack of its own
-// when none is set, and SIGWINCH, SIGTSTP (unless ignored from the start) and SIGCONT when the pipe
-// opened. A caught fatal signal writes the reset to standard output, puts the mode back, restores
-// the signal's action from before and raises the signal again.
+// Call before the terminal is changed, with no give-back armed. Records the mode of the terminal
+// on `out_fd`, or on `in_fd` when `out_fd` is none, and the actions of the fatal signals (every
+// signal whose default action ends the process, apart from SIGKILL and SIGSTOP) and of SIGWINCH;
+// prepares the reset of reset_sequence(), the move to the last line apart (see
+// prepare_last_line); opens the resize self-pipe; then catches every fatal signal not ignored from
+// the start, on an alternate signal stack of its own when none is set, and SIGWINCH, SIGTSTP
+// (unless ignored from the start) and SIGCONT when the pipe opened. A caught fatal signal writes
+// the reset to `out_fd`, puts the mode back, restores the signal's action from before and raises
+// the signal again.
 SavedMode arm_give_back(const TerminalCapabilities& caps, std::string_view rmcup,
-                        std::string_view nel);
+                        std::string_view nel, int in_fd, int out_fd);
 
 // The read end of the resize self-pipe, non-blocking, readable after each SIGWINCH; -1 when there
 // is none.
