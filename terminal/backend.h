@@ -26,7 +26,9 @@ class TerminalBackend final : public pc::Backend {
   // on `out_fd` (the same terminal, as a rule; the mode is changed on `out_fd` when it is a
   // terminal, else on `in_fd`, and not at all when neither is). Throws std::runtime_error when
   // the terminfo description of $TERM is missing or cannot address the cursor, or when another
-  // TerminalBackend holds it already; the terminal is unchanged then.
+  // TerminalBackend holds it already; the terminal is unchanged then. Without a terminal the size
+  // comes from the description; descriptors that are not open make present() return false and
+  // next_key() return nothing.
   TerminalBackend(int in_fd, int out_fd);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
