@@ -1,4 +1,6 @@
 // The program: the game on the terminal.
+#include <unistd.h>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -8,7 +10,7 @@
 
 int main() {
   try {
-    terminal::TerminalBackend terminal;
+    terminal::TerminalBackend terminal(STDIN_FILENO, STDOUT_FILENO);
     game::start_services(terminal);
     int status = game::Morv().run();
     pc::machine().show_screen();  // the cleared screen, before the terminal is given back

@@ -1,6 +1,6 @@
-// The terminal back end: the terminal's terminfo description read with the ncursesw library, the
-// screen drawn through TerminalOutput, raw keyboard bytes read with poll(), resizing through a
-// self-pipe, and the terminal given back through restore.h on every way out.
+// The terminal back end: the terminal's description read through description.h, the screen drawn
+// through TerminalOutput, raw keyboard bytes read with poll(), resizing through a self-pipe, and
+// the terminal given back through restore.h on every way out.
 #include "terminal/backend.h"
 
 #include <langinfo.h>
@@ -12,95 +12,25 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "terminal/description.h"
+#include "terminal/mode.h"
 #include "terminal/output.h"
 #include "terminal/palette.h"
 #include "terminal/restore.h"
-
-// Last: term.h makes every capability's long name (lines, columns, bell, ...) a macro.
-#define NCURSES_NOMACROS
-#include <curses.h>
-#include <term.h>
+#include "terminal/size_notice.h"
 
 namespace terminal {
 namespace {
 
-constexpr int DEFAULT_ESC_DELAY_MS = 25;
-
-TERMINAL* terminal_description = nullptr;
-
-std::string string_capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-  return value;
-}
-
-std::string plain_capability(const char* name) {
-  std::string out;
-  append_capability(out, string_capability(name));
-  return out;
-}
-
-TerminalCapabilities read_capabilities() {
-  TerminalCapabilities c;
-  c.cup = string_capability("cup");
-  c.hpa = string_capability("hpa");
-  c.vpa = string_capability("vpa");
-  c.cuf = string_capability("cuf");
-  c.cuf1 = string_capability("cuf1");
-  c.clear = string_capability("clear");
-  c.ed = string_capability("ed");
-  c.sgr0 = string_capability("sgr0");
-  c.bold = string_capability("bold");
-  c.blink = string_capability("blink");
-  c.rev = string_capability("rev");
-  c.setaf = string_capability("setaf");
-  c.setab = string_capability("setab");
-  c.setf = string_capability("setf");
-  c.setb = string_capability("setb");
-  c.op = string_capability("op");
-  c.smacs = string_capability("smacs");
-  c.rmacs = string_capability("rmacs");
-  c.civis = string_capability("civis");
-  c.cnorm = string_capability("cnorm");
-  c.smam = string_capability("smam");
-  c.rmam = string_capability("rmam");
-  c.am = tigetflag("am") > 0;
-  c.xenl = tigetflag("xenl") > 0;
-  c.msgr = tigetflag("msgr") > 0;
-  return c;
-}
-
-// The terminal's mode while the game runs: raw bytes in (Ctrl-C and Return among them, as they
-// are), nothing echoed, and output sent as it is.
-termios program_mode(termios mode) {
-  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ISIG | IEXTEN | ECHO | ECHONL);
-  mode.c_iflag &= ~static_cast<tcflag_t>(IXON | BRKINT | PARMRK | ISTRIP | ICRNL | INLCR | IGNCR);
-  mode.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
-  mode.c_cc[VMIN] = 1;
-  mode.c_cc[VTIME] = 0;
-  return mode;
-}
-
-int esc_delay_from_environment() {
-  const char* text = std::getenv("ESCDELAY");
-  if (text == nullptr || *text == '\0') return DEFAULT_ESC_DELAY_MS;
-  char* end = nullptr;
-  long value = std::strtol(text, &end, 10);
-  if (*end != '\0' || value < 0 || value > 10000) return DEFAULT_ESC_DELAY_MS;
-  return static_cast<int>(value);
-}
-
-bool kernel_size(int& rows, int& cols) {
+bool kernel_size(int in_fd, int out_fd, int& rows, int& cols) {
   winsize size{};
-  for (int fd : {STDOUT_FILENO, STDIN_FILENO}) {
+  for (int fd : {out_fd, in_fd}) {
     if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       rows = size.ws_row;
       cols = size.ws_col;
@@ -110,89 +40,63 @@ bool kernel_size(int& rows, int& cols) {
   return false;
 }
 
-bool output_alive() {
-  pollfd out{STDOUT_FILENO, 0, 0};
+bool output_alive(int out_fd) {
+  pollfd out{out_fd, 0, 0};
   return poll(&out, 1, 0) >= 0 && (out.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 }  // namespace
 
-TerminalBackend::TerminalBackend() {
-  if (terminal_description != nullptr)
-    throw std::runtime_error("the terminal is taken over already");
+TerminalBackend::TerminalBackend(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {
   std::setlocale(LC_ALL, "");
   tzset();
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  esc_delay_ms_ = esc_delay_from_environment();
+  esc_delay_ms_ = esc_delay_ms(std::getenv("ESCDELAY"));
 
-  auto cannot_run = [] {
-    const char* term = std::getenv("TERM");
-    return std::runtime_error(std::string("cannot run on the terminal \"") +
-                              (term != nullptr ? term : "") + "\"");
-  };
-  int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK || cur_term == nullptr) throw cannot_run();
-  terminal_description = cur_term;
-  TerminalCapabilities caps;
   // Everything that can fail comes before the terminal is changed.
-  try {
-    caps = read_capabilities();
-    bool usable = !caps.cup.empty() && (!caps.clear.empty() || !caps.ed.empty()) &&
-                  tigetflag("hc") <= 0 && tigetflag("gn") <= 0;
-    if (!usable) throw cannot_run();
-    const char* no_color = std::getenv("NO_COLOR");
-    bool can_colour = ((!caps.setaf.empty() && !caps.setab.empty()) ||
-                       (!caps.setf.empty() && !caps.setb.empty())) &&
-                      (no_color == nullptr || *no_color == '\0');
-    int colours = can_colour ? std::max(tigetnum("colors"), 0) : 0;
-    // Line drawing only stands in for the glyphs that a terminal without UTF-8 lacks.
-    if (utf8 || caps.smacs.empty() || caps.rmacs.empty()) caps.smacs = caps.rmacs = "";
-    std::string line_drawing = caps.smacs.empty() ? "" : string_capability("acsc");
-    palette_ = std::make_unique<TerminalPalette>(colours, utf8, line_drawing,
-                                                 std::max(tigetnum("ncv"), 0));
-    if (!palette_->colour()) caps.setaf = caps.setab = caps.setf = caps.setb = caps.op = "";
-    output_ = std::make_unique<TerminalOutput>(caps);
-    cup_ = caps.cup;
-    bell_ = plain_capability("bel");
-    if (bell_.empty()) bell_ = plain_capability("flash");
-  } catch (...) {
-    del_curterm(terminal_description);
-    terminal_description = nullptr;
-    throw;
-  }
+  description_ = std::make_unique<TerminalDescription>(out_fd);
+  const TerminalDescription& description = *description_;
+  TerminalCapabilities caps = description.capabilities();
+  const char* no_color = std::getenv("NO_COLOR");
+  int colours = no_color == nullptr || *no_color == '\0' ? description.colours() : 0;
+  // Line drawing only stands in for the glyphs that a terminal without UTF-8 lacks.
+  if (utf8 || caps.smacs.empty() || caps.rmacs.empty()) caps.smacs = caps.rmacs = "";
+  std::string line_drawing = caps.smacs.empty() ? "" : description.string("acsc");
+  palette_ = std::make_unique<TerminalPalette>(colours, utf8, line_drawing,
+                                               std::max(description.number("ncv"), 0));
+  if (!palette_->colour()) caps.setaf = caps.setab = caps.setf = caps.setb = caps.op = "";
+  output_ = std::make_unique<TerminalOutput>(caps);
+  cup_ = caps.cup;
+  bell_ = description.plain("bel");
+  if (bell_.empty()) bell_ = description.plain("flash");
 
-  // The new line that ends the give-back without an alternate screen; the mode from before, which
-  // may add a carriage return, is not back yet when it is written.
-  std::string new_line = string_capability("nel");
-  if (new_line.empty()) {
-    std::string cr = string_capability("cr"), ind = string_capability("ind");
-    new_line = !cr.empty() && !ind.empty() ? cr + ind : "\r\n";
-  }
-  SavedMode before = arm_give_back(caps, string_capability("rmcup"), new_line);
-  std::string enter = plain_capability("smcup");
+  // The new line ends the give-back without an alternate screen; the mode from before, which may
+  // add a carriage return, is not back yet when it is written.
+  SavedMode before =
+      arm_give_back(caps, description.string("rmcup"), description.new_line(), in_fd, out_fd);
+  std::string enter = description.plain("smcup");
   // smacs only switches to the second character set; enacs makes that set the line-drawing one.
-  if (!caps.smacs.empty()) enter += plain_capability("enacs");
+  if (!caps.smacs.empty()) enter += description.plain("enacs");
   if (before.fd >= 0) {
     termios mode = program_mode(before.mode);
     tcsetattr(before.fd, TCSANOW, &mode);
     prepare_resume(mode, enter);
   }
-  write_all(STDOUT_FILENO, enter.data(), enter.size());
+  write_all(out_fd_, enter.data(), enter.size());
 
   int rows = 0, cols = 0;
-  if (!kernel_size(rows, cols)) {
-    rows = tigetnum("lines") > 0 ? tigetnum("lines") : pc::SCREEN_ROWS;
-    cols = tigetnum("cols") > 0 ? tigetnum("cols") : pc::SCREEN_COLS;
+  if (!kernel_size(in_fd_, out_fd_, rows, cols)) {
+    rows = description.number("lines") > 0 ? description.number("lines") : pc::SCREEN_ROWS;
+    cols = description.number("cols") > 0 ? description.number("cols") : pc::SCREEN_COLS;
   }
   output_->restart(rows, cols);
   layout();
   if (too_small_) update();
 }
 
+// The description is freed after the give-back, with the members.
 TerminalBackend::~TerminalBackend() {
   give_back();
-  del_curterm(terminal_description);
-  terminal_description = nullptr;
 }
 
 void TerminalBackend::give_back() {
@@ -226,7 +130,7 @@ bool TerminalBackend::take_resize() {
 
 void TerminalBackend::apply_resize() {
   int rows = output_->rows(), cols = output_->cols();
-  kernel_size(rows, cols);
+  kernel_size(in_fd_, out_fd_, rows, cols);
   output_->restart(rows, cols);  // the one full clear: the old picture is at the wrong place now
   layout();
   // Keys typed for a screen that the notice now hides are not handed on; only Ctrl-C is.
@@ -252,35 +156,11 @@ void TerminalBackend::draw_all() {
 // Drawn on the screen that the last restart cleared, in the terminal's own colours.
 void TerminalBackend::draw_notice() {
   int rows = output_->rows(), cols = output_->cols();
-  // Sizes are written with a stand-in for their spaces, so that a wrap never splits one.
-  constexpr char JOIN = '_';
-  auto size = [&](int width, int height) {
-    return std::to_string(width) + JOIN + 'x' + JOIN + std::to_string(height);
-  };
-  std::string text = "MORV needs a terminal of at least " + size(pc::SCREEN_COLS, pc::SCREEN_ROWS) +
-                     "; this one is " + size(cols, rows) + ". Please enlarge it.";
-  std::size_t width = static_cast<std::size_t>(std::clamp(cols - 2, 1, 60));
-  // Greedy word wrap; a word longer than the width is cut.
-  std::vector<std::string> wrapped;
-  std::string line;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = std::min(text.find(' ', start), text.size());
-    std::string word = text.substr(start, std::min(end - start, width));
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      wrapped.push_back(line);
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-    start = end + 1;
-  }
-  if (!line.empty()) wrapped.push_back(line);
-
-  int y = (rows - static_cast<int>(wrapped.size())) / 2;
-  for (std::string& l : wrapped) {
-    std::replace(l.begin(), l.end(), JOIN, ' ');
-    int x = (cols - static_cast<int>(l.size())) / 2;
-    for (char c : l) {
+  std::vector<std::string> lines = size_notice(rows, cols);
+  int y = (rows - static_cast<int>(lines.size())) / 2;
+  for (const std::string& line : lines) {
+    int x = (cols - static_cast<int>(line.size())) / 2;
+    for (char c : line) {
       TerminalCell cell;
       cell.text[0] = c;
       output_->put(y, x++, cell);
@@ -305,7 +185,7 @@ bool TerminalBackend::update() {
   else
     output_->hide_cursor(top_ + row - 1, left_ + col - 1);
   const std::string& bytes = output_->bytes();
-  bool written = write_all(STDOUT_FILENO, bytes.data(), bytes.size());
+  bool written = write_all(out_fd_, bytes.data(), bytes.size());
   output_->sent();
   if (!written) {
     // What the terminal shows is not known any more: the next update draws all of it.
@@ -313,7 +193,7 @@ bool TerminalBackend::update() {
     stale_ = true;
     notice_shown_ = false;
   }
-  return written && output_alive();
+  return written && output_alive(out_fd_);
 }
 
 bool TerminalBackend::present(const pc::CellMemory& screen, const pc::Cursor& cursor) {
@@ -344,7 +224,7 @@ void TerminalBackend::accept(const std::vector<pc::Key>& decoded) {
 
 bool TerminalBackend::read_keys() {
   std::uint8_t bytes[256];
-  ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+  ssize_t count = ::read(in_fd_, bytes, sizeof bytes);
   if (count < 0) return errno == EINTR || errno == EAGAIN;
   if (count == 0) return false;
   std::vector<pc::Key> decoded;
@@ -356,7 +236,7 @@ bool TerminalBackend::read_keys() {
 std::optional<pc::Key> TerminalBackend::next_key() {
   while (keys_.empty()) {
     int wake_read = resize_wake_fd();
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_read, POLLIN, 0}};
+    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_read, POLLIN, 0}};
     int ready = poll(fds, wake_read >= 0 ? 2 : 1, decoder_.waiting() ? esc_delay_ms_ : -1);
     if (ready < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
@@ -395,10 +275,10 @@ void TerminalBackend::flush_keys() {
   keys_.clear();
   std::vector<pc::Key> dropped;
   for (;;) {
-    pollfd in{STDIN_FILENO, POLLIN, 0};
+    pollfd in{in_fd_, POLLIN, 0};
     if (poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) break;
     std::uint8_t bytes[256];
-    ssize_t count = ::read(STDIN_FILENO, bytes, sizeof bytes);
+    ssize_t count = ::read(in_fd_, bytes, sizeof bytes);
     if (count <= 0) break;
     // Fed, not thrown away, so that a sequence still arriving is not read as separate keys.
     for (ssize_t i = 0; i < count; ++i) decoder_.feed(bytes[i], dropped);
@@ -407,7 +287,7 @@ void TerminalBackend::flush_keys() {
 }
 
 void TerminalBackend::beep() {
-  write_all(STDOUT_FILENO, bell_.data(), bell_.size());
+  write_all(out_fd_, bell_.data(), bell_.size());
 }
 
 pc::TimeOfDay TerminalBackend::clock() {
@@ -421,8 +301,7 @@ pc::TimeOfDay TerminalBackend::clock() {
 
 void TerminalBackend::terminate(int status, std::string_view text) {
   give_back();
-  std::fflush(stdout);
-  write_all(STDOUT_FILENO, text.data(), text.size());
+  write_all(out_fd_, text.data(), text.size());
   _exit(status);
 }
 

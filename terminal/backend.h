@@ -16,15 +16,20 @@
 
 namespace terminal {
 
+class TerminalDescription;
 class TerminalOutput;
 class TerminalPalette;
 
 class TerminalBackend final : public pc::Backend {
  public:
-  // Takes over the terminal on standard input and output. Throws std::runtime_error when its
-  // terminfo description is missing or cannot address the cursor, or when another
-  // TerminalBackend holds it already.
-  TerminalBackend();
+  // Takes over the terminal that keys are read from on `in_fd` and that the screen is written to
+  // on `out_fd` (the same terminal, as a rule; the mode is changed on `out_fd` when it is a
+  // terminal, else on `in_fd`, and not at all when neither is). Throws std::runtime_error when
+  // the terminfo description of $TERM is missing or cannot address the cursor, or when another
+  // TerminalBackend holds it already; the terminal is unchanged then. Without a terminal the size
+  // comes from the description; descriptors that are not open make present() return false and
+  // next_key() return nothing.
+  TerminalBackend(int in_fd, int out_fd);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -49,11 +54,13 @@ class TerminalBackend final : public pc::Backend {
   void draw_notice();
   // Cursor, notice and the one write of a present; false when the output failed.
   bool update();
-  // Reads the bytes waiting on standard input; false when the input is gone.
+  // Reads the bytes waiting on the input; false when the input is gone.
   bool read_keys();
   void accept(const std::vector<pc::Key>& decoded);
 
+  int in_fd_, out_fd_;
   bool given_back_ = false;
+  std::unique_ptr<TerminalDescription> description_;  // held while the terminal is ours
   std::unique_ptr<TerminalPalette> palette_;
   std::unique_ptr<TerminalOutput> output_;
   KeyDecoder decoder_;

@@ -6,8 +6,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace terminal {
@@ -46,20 +47,56 @@ bool is_fatal(int signal_number) {
   return false;
 }
 
+// Every signal blocked for the time of a scope, so that no handler sees the give-back's state
+// half changed.
+class SignalsBlocked {
+ public:
+  SignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
+// A sequence that a handler writes. Its buffer is as long as the sequence: allocated outside any
+// handler and swapped in with every signal blocked (see prepare), so a handler always finds a
+// whole sequence and never allocates.
+struct Prepared {
+  std::unique_ptr<char[]> data;
+  std::size_t length = 0, capacity = 0;
+};
+
+// Makes `text` the sequence of `p`. A longer one than the buffer holds gets a new buffer, made
+// here with the signals still open and swapped in with all of them blocked; the old one is freed
+// after that. Never call it from a handler.
+void prepare(Prepared& p, std::string_view text) {
+  std::unique_ptr<char[]> grown;
+  if (text.size() > p.capacity) grown = std::make_unique<char[]>(text.size());
+  SignalsBlocked blocked;
+  if (grown) {
+    p.data.swap(grown);
+    p.capacity = text.size();
+  }
+  if (!text.empty()) std::memcpy(p.data.get(), text.data(), text.size());
+  p.length = text.size();
+}
+
 // Everything the signal handlers touch, prepared while the terminal is taken over, so that a
 // handler needs nothing but write(), tcsetattr(), sigaction() and raise().
 struct GiveBack {
+  int out_fd = -1;   // where the reset is written
   int mode_fd = -1;  // the terminal whose mode is changed
   termios mode{};    // its mode from before
   // The reset, in three parts written one after the other: the attributes, the character set,
   // the colours, the cursor and the margins; without an alternate screen the move to the
   // terminal's last line, which changes with its size; then rmcup, or else a new line.
-  char head[256]{};
-  std::size_t head_length = 0;
-  char to_last_line[64]{};
-  std::size_t to_last_line_length = 0;
-  char tail[64]{};
-  std::size_t tail_length = 0;
+  Prepared head, to_last_line, tail;
   bool alternate_screen = false;
   struct sigaction previous[NSIG] {};  // by signal number
   bool caught[NSIG]{};
@@ -72,8 +109,7 @@ struct GiveBack {
   bool stop_caught = false, continue_caught = false;
   bool resumable = false;  // program_mode and enter are prepared
   termios program_mode{};
-  char enter[128]{};
-  std::size_t enter_length = 0;
+  Prepared enter;
   int wake_read = -1, wake_write = -1;  // the self-pipe that a resize writes to
   bool alt_stack_ours = false;
   volatile sig_atomic_t done = 0;
@@ -85,11 +121,15 @@ alignas(16) char alt_stack[64 * 1024];
 
 // Writes the reset and puts the mode back, from prepared buffers only: it runs in signal handlers
 // and when memory has run out.
+void write_prepared(const Prepared& p) {
+  write_all(give_back_state.out_fd, p.data.get(), p.length);
+}
+
 void write_reset() {
   GiveBack& g = give_back_state;
-  write_all(STDOUT_FILENO, g.head, g.head_length);
-  write_all(STDOUT_FILENO, g.to_last_line, g.to_last_line_length);
-  write_all(STDOUT_FILENO, g.tail, g.tail_length);
+  write_prepared(g.head);
+  write_prepared(g.to_last_line);
+  write_prepared(g.tail);
   if (g.mode_fd >= 0) tcsetattr(g.mode_fd, TCSANOW, &g.mode);
 }
 
@@ -110,13 +150,6 @@ std::string reset_head(const TerminalCapabilities& caps) {
   // leave the shell without wrapping.
   if (caps.am && !caps.rmam.empty() && !caps.smam.empty()) append_capability(head, caps.smam);
   return head;
-}
-
-template <std::size_t N>
-std::size_t store(char (&buffer)[N], std::string_view text) {
-  std::size_t length = std::min(text.size(), N);
-  text.copy(buffer, length);
-  return length;
 }
 
 void on_fatal_signal(int signal_number) {
@@ -156,7 +189,7 @@ void on_continue(int) {
   // In the background the terminal belongs to someone else: taken over again only when in front.
   if (!g.done && g.resumable && g.mode_fd >= 0 && tcgetpgrp(g.mode_fd) == getpgrp()) {
     tcsetattr(g.mode_fd, TCSANOW, &g.program_mode);
-    write_all(STDOUT_FILENO, g.enter, g.enter_length);
+    write_prepared(g.enter);
     char byte = 1;
     ssize_t ignored = ::write(g.wake_write, &byte, 1);
     (void)ignored;  // a full pipe already holds a wake-up
@@ -182,12 +215,12 @@ void on_resize(int) {
 
 void prepare_reset(const TerminalCapabilities& caps, std::string_view rmcup, std::string_view nel) {
   GiveBack& g = give_back_state;
-  g.head_length = store(g.head, reset_head(caps));
+  prepare(g.head, reset_head(caps));
   std::string tail;
   append_capability(tail, rmcup);
   g.alternate_screen = !tail.empty();
   if (!g.alternate_screen) append_capability(tail, nel);
-  g.tail_length = store(g.tail, tail);
+  prepare(g.tail, tail);
 }
 
 void catch_signals() {
@@ -264,10 +297,11 @@ bool write_all(int fd, const char* data, std::size_t length) {
 }
 
 SavedMode arm_give_back(const TerminalCapabilities& caps, std::string_view rmcup,
-                        std::string_view nel) {
+                        std::string_view nel, int in_fd, int out_fd) {
   GiveBack& g = give_back_state;
   g = GiveBack{};
-  g.mode_fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
+  g.out_fd = out_fd;
+  g.mode_fd = isatty(out_fd) ? out_fd : in_fd;
   if (tcgetattr(g.mode_fd, &g.mode) != 0) g.mode_fd = -1;
   sigaction(SIGWINCH, nullptr, &g.previous_resize);
   sigaction(SIGTSTP, nullptr, &g.previous_stop);
@@ -299,30 +333,21 @@ std::string reset_sequence(const TerminalCapabilities& caps, std::string_view rm
 
 void prepare_last_line(std::string_view to_last_line) {
   GiveBack& g = give_back_state;
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  if (!g.alternate_screen && !g.done) g.to_last_line_length = store(g.to_last_line, to_last_line);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (!g.alternate_screen && !g.done) prepare(g.to_last_line, to_last_line);
 }
 
 void prepare_resume(const termios& program_mode, std::string_view enter) {
   GiveBack& g = give_back_state;
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
+  prepare(g.enter, enter);
+  SignalsBlocked blocked;
   g.program_mode = program_mode;
-  g.enter_length = store(g.enter, enter);
   g.resumable = true;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 void give_back_terminal() {
   GiveBack& g = give_back_state;
   // Blocked, a signal waits until the terminal is back and its old action is in place again.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
+  SignalsBlocked blocked;
   if (!g.done) {
     g.done = 1;
     write_reset();
@@ -331,7 +356,6 @@ void give_back_terminal() {
   release_signals();
   if (wake_read >= 0) ::close(wake_read);
   if (wake_write >= 0) ::close(wake_write);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace terminal

@@ -1,11 +1,11 @@
 // Giving the terminal back on every way out: the normal end, terminate, fatal signals and crashes.
 // A signal can come at any moment, so everything a handler needs (the terminal's mode from before,
-// the reset sequence, the signal actions from before) is prepared in static storage while the
-// terminal is taken over, and the handlers use only async-signal-safe calls: write(), poll(),
-// tcsetattr(), tcgetpgrp(), getpgrp(), sigaction(), pthread_sigmask() and raise(). SIGWINCH is
-// caught here too, since its handler shares that state; it only reports a resize through a
-// self-pipe. So are SIGTSTP and SIGCONT, which give the terminal back for a stop and take it over
-// again after it.
+// the reset sequence, the signal actions from before) is prepared while the terminal is taken
+// over, in buffers allocated outside the handlers, and the handlers use only async-signal-safe
+// calls: write(), poll(), tcsetattr(), tcgetpgrp(), getpgrp(), sigaction(), pthread_sigmask() and
+// raise(). SIGWINCH is caught here too, since its handler shares that state; it only reports a
+// resize through a self-pipe. So are SIGTSTP and SIGCONT, which give the terminal back for a stop
+// and take it over again after it.
 #pragma once
 
 #include <termios.h>
@@ -24,20 +24,21 @@ bool write_all(int fd, const char* data, std::size_t length);
 
 // The terminal whose mode the game may change, and that mode from before.
 struct SavedMode {
-  int fd = -1;  // standard output when it is a terminal, else standard input; -1 without a mode
+  int fd = -1;  // the output when it is a terminal, else the input; -1 without a mode
   termios mode{};
 };
 
-// Call before the terminal is changed, with no give-back armed. Records the terminal's mode and
-// the actions of the fatal signals (every signal whose default action ends the process, apart
-// from SIGKILL and SIGSTOP) and of SIGWINCH; prepares the reset of reset_sequence(), the move to
-// the last line apart (see prepare_last_line); opens the resize self-pipe; then
-// catches every fatal signal not ignored from the start, on an alternate signal stack of its own
-// when none is set, and SIGWINCH, SIGTSTP (unless ignored from the start) and SIGCONT when the pipe
-// opened. A caught fatal signal writes the reset to standard output, puts the mode back, restores
-// the signal's action from before and raises the signal again.
+// Call before the terminal is changed, with no give-back armed. Records the mode of the terminal
+// on `out_fd`, or on `in_fd` when `out_fd` is none, and the actions of the fatal signals (every
+// signal whose default action ends the process, apart from SIGKILL and SIGSTOP) and of SIGWINCH;
+// prepares the reset of reset_sequence(), the move to the last line apart (see
+// prepare_last_line), in buffers as long as its sequences, whatever their length; opens the
+// resize self-pipe; then catches every fatal signal not ignored from the start, on an alternate
+// signal stack of its own when none is set, and SIGWINCH, SIGTSTP (unless ignored from the
+// start) and SIGCONT when the pipe opened. A caught fatal signal writes the reset to `out_fd`,
+// puts the mode back, restores the signal's action from before and raises the signal again.
 SavedMode arm_give_back(const TerminalCapabilities& caps, std::string_view rmcup,
-                        std::string_view nel);
+                        std::string_view nel, int in_fd, int out_fd);
 
 // The read end of the resize self-pipe, non-blocking, readable after each SIGWINCH; -1 when there
 // is none.
@@ -49,14 +50,16 @@ int resize_wake_fd();
 std::string reset_sequence(const TerminalCapabilities& caps, std::string_view rmcup,
                            std::string_view nel, std::string_view to_last_line);
 
-// Prepares the move to the terminal's last line that the reset needs without an alternate screen;
-// call after arm_give_back and whenever the terminal's size changes.
+// Prepares the move to the terminal's last line that the reset needs without an alternate screen,
+// whole, however long; call after arm_give_back and whenever the terminal's size changes, never
+// from a signal handler. Does nothing with an alternate screen or once the terminal is back.
 void prepare_last_line(std::string_view to_last_line);
 
 // Prepares the taking over again after a stop from outside: SIGTSTP gives the terminal back and
 // stops the program; SIGCONT, when the program is in the terminal's foreground, puts
-// `program_mode` on it, writes `enter` and wakes the resize self-pipe, so that the picture is drawn
-// again as after a resize. Call after arm_give_back.
+// `program_mode` on it, writes `enter` (whole, however long) and wakes the resize self-pipe, so
+// that the picture is drawn again as after a resize. Call after arm_give_back, never from a signal
+// handler.
 void prepare_resume(const termios& program_mode, std::string_view enter);
 
 // The give-back outside a handler, with every signal blocked until it is done: unless a handler

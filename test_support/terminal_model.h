@@ -1,0 +1,51 @@
+// A terminal for tests to draw on: libvterm's model of an xterm, fed the bytes that a program
+// writes to its terminal, read back as the characters and attributes of its cells.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace test_support {
+
+// How one cell looks, as far as the tests look.
+struct CellLook {
+  bool bold = false, blink = false, reverse = false;
+  bool own_fore = true, own_back = true;  // in the terminal's own colours, set by no sequence
+
+  friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+
+class TerminalModel {
+ public:
+  // A terminal of `rows` x `cols` (at least 1 x 1) that takes UTF-8 and has an alternate screen.
+  TerminalModel(int rows, int cols);
+  ~TerminalModel();
+  TerminalModel(const TerminalModel&) = delete;
+  TerminalModel& operator=(const TerminalModel&) = delete;
+
+  // Draws what `bytes` say, as the terminal would; a sequence may be split across calls.
+  void feed(std::string_view bytes);
+  // The window is now `rows` x `cols`.
+  void resize(int rows, int cols);
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+  // Row `row` (0-based) from column `from` up to `to` (exclusive; -1: the last column) as UTF-8,
+  // with a blank for each empty cell. Positions off the window read as nothing.
+  std::string row_text(int row, int from = 0, int to = -1) const;
+  // The cell at 0-based (row, col); a default look off the window.
+  CellLook look(int row, int col) const;
+  // The cursor is shown.
+  bool cursor_visible() const { return cursor_visible_; }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+  int rows_, cols_;
+  bool cursor_visible_ = true;
+};
+
+}  // namespace test_support
