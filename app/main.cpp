@@ -1,20 +1,83 @@
-// The program: the game on the terminal.
+// The program: the game on the terminal, with its command line, its data files looked up, and
+// the final scores left in the shell.
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "app/command_line.h"
+#include "app/data_files.h"
+#include "app/summary.h"
+#include "data_dir.h"
 #include "game/morv.h"
+#include "pc/file.h"
 #include "pc/machine.h"
 #include "terminal/backend.h"
+#include "version.h"
 
-int main() {
-  try {
+namespace {
+
+// Both data files, from --data, else MORV_DATA, else the current or the installed folder; a
+// file found nowhere gets its note for the runtime error.
+void find_data(game::Morv& game, std::optional<std::string> folder) {
+  const char* from_environment = std::getenv("MORV_DATA");
+  if (!folder && from_environment != nullptr && *from_environment != '\0')
+    folder = from_environment;
+  std::error_code ignored;
+  const std::vector<std::string> installed = app::installed_folders(
+      MORV_DATA_DIR, std::filesystem::read_symlink("/proc/self/exe", ignored).string());
+  for (std::string* file : {&game.title_file, &game.word_file}) {
+    app::DataFile found = app::locate(*file, folder, installed);
+    *file = found.path;
+    pc::explain_open_failure(found.path, found.note);
+  }
+}
+
+int play(const app::CommandLine& line) {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+    if (!isatty(fd)) {
+      std::fprintf(stderr, "morv: standard %s is not a terminal\n",
+                   fd == STDIN_FILENO ? "input" : "output");
+      return 1;
+    }
+  }
+  game::Morv game;
+  find_data(game, line.data);
+  int status = 0;
+  {
     terminal::TerminalBackend terminal(STDIN_FILENO, STDOUT_FILENO);
     game::start_services(terminal);
-    int status = game::Morv().run();
+    status = game.run();
     pc::machine().show_screen();  // the cleared screen, before the terminal is given back
-    return status;
+  }
+  std::fputs(app::summary(game).c_str(), stdout);
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const app::CommandLine line = app::parse_command_line({argv + 1, argv + argc});
+  switch (line.action) {
+    case app::CommandLine::Action::HELP:
+      std::fputs(app::usage().c_str(), stdout);
+      return 0;
+    case app::CommandLine::Action::VERSION:
+      std::printf("morv %s\n", MORV_VERSION);
+      return 0;
+    case app::CommandLine::Action::WRONG:
+      std::fprintf(stderr, "morv: %s\n%s", line.problem.c_str(), app::usage().c_str());
+      return 2;
+    case app::CommandLine::Action::PLAY:
+      break;
+  }
+  try {
+    return play(line);
   } catch (const std::runtime_error& cannot_start) {  // no usable terminal
     std::fprintf(stderr, "morv: %s\n", cannot_start.what());
     return 1;

@@ -56,6 +56,11 @@ while [ $SECONDS -lt $deadline ]; do
   esac
 done
 [ "$(exit_status)" = 0 ] || fail "exit status after the game"
+# The final scores stay in the shell: a line per player, then the winner.
+for name in Ann Bob Cy; do
+  screen | grep -q "^$name: [0-9]* points\?\$" || fail "no final line for $name"
+done
+screen | grep -q '^\(Ann\|Bob\|Cy\) wins!$' || fail "no winner line in the shell"
 for stage in words rephrase invent vote results scores winner; do
   [[ $seen == *" $stage "* ]] || fail "never saw the $stage stage"
 done

@@ -42,8 +42,10 @@ class Backend {
   virtual TimeOfDay clock() = 0;
 
   // Ends the program with `status`: gives the device back in a sane state, then writes `text`
-  // where the user sees it after the program (a terminal's shell). Never returns.
-  [[noreturn]] virtual void terminate(int status, std::string_view text) = 0;
+  // where the user sees it after the program (a terminal's shell), and `note`, when there is
+  // one, on standard error. Never returns.
+  [[noreturn]] virtual void terminate(int status, std::string_view text,
+                                      std::string_view note = {}) = 0;
 };
 
 }  // namespace pc

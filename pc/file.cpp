@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <map>
+#include <string_view>
 
 #include "pc/stop.h"
 
@@ -27,6 +29,17 @@ int open_error_code(int system_error) {
   }
 }
 
+namespace {
+std::map<std::string, std::string>& open_failure_notes() {
+  static std::map<std::string, std::string> notes;
+  return notes;
+}
+}  // namespace
+
+void explain_open_failure(const std::string& name, std::string note) {
+  open_failure_notes()[name] = std::move(note);
+}
+
 File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -35,9 +48,12 @@ void File::open(const std::string& name, const Where& where) {
   if (fd_ >= 0) ::close(fd_);
   // Without O_NONBLOCK the open of a FIFO would wait for a writer that never comes.
   fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd_ < 0) stop(open_error_code(errno), where);
+  std::string_view why;
+  if (auto note = open_failure_notes().find(name); note != open_failure_notes().end())
+    why = note->second;
+  if (fd_ < 0) stop(open_error_code(errno), where, why);
   struct stat info;
-  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) stop(error::ACCESS_DENIED, where);
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) stop(error::ACCESS_DENIED, where, why);
 }
 
 std::int64_t File::size(const Where& where) {

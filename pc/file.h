@@ -39,4 +39,8 @@ class File {
 // The runtime error code for a failed open with the system's error number.
 int open_error_code(int system_error);
 
+// Gives the line that a failed open of `name` adds on standard error after its runtime error:
+// where the program looked for the file, for instance.
+void explain_open_failure(const std::string& name, std::string note);
+
 }  // namespace pc

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <source_location>
+#include <string_view>
 
 namespace pc {
 
@@ -34,9 +35,11 @@ struct ErrorLine {
 };
 ErrorLine runtime_error_line(int code, Site site);
 
-// Ends the program through the running back end with the runtime error line.
+// Ends the program through the running back end with the runtime error line, and `note` for
+// standard error when there is one.
 [[noreturn]] void stop(int code,
-                       const std::source_location& where = std::source_location::current());
+                       const std::source_location& where = std::source_location::current(),
+                       std::string_view note = {});
 
 // Makes running out of memory stop the program with error 203.
 void install_out_of_memory_stop();

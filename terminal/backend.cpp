@@ -299,9 +299,10 @@ pc::TimeOfDay TerminalBackend::clock() {
                        static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-void TerminalBackend::terminate(int status, std::string_view text) {
+void TerminalBackend::terminate(int status, std::string_view text, std::string_view note) {
   give_back();
   write_all(out_fd_, text.data(), text.size());
+  write_all(STDERR_FILENO, note.data(), note.size());
   _exit(status);
 }
 

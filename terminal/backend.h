@@ -40,7 +40,8 @@ class TerminalBackend final : public pc::Backend {
   void flush_keys() override;
   void beep() override;
   pc::TimeOfDay clock() override;
-  [[noreturn]] void terminate(int status, std::string_view text) override;
+  [[noreturn]] void terminate(int status, std::string_view text,
+                              std::string_view note) override;
 
  private:
   // The terminal's picture, mode and signal actions from before; the first call only.

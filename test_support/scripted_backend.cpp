@@ -23,8 +23,8 @@ std::optional<pc::Key> ScriptedBackend::next_key() {
   return key;
 }
 
-void ScriptedBackend::terminate(int status, std::string_view text) {
-  throw Terminated{status, std::string(text)};
+void ScriptedBackend::terminate(int status, std::string_view text, std::string_view note) {
+  throw Terminated{status, std::string(text), std::string(note)};
 }
 
 }  // namespace test_support

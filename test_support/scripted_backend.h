@@ -18,6 +18,7 @@ namespace test_support {
 struct Terminated {
   int status;
   std::string text;
+  std::string note;
 };
 
 struct ScriptExhausted {};
@@ -43,7 +44,7 @@ class ScriptedBackend : public pc::Backend {
   void flush_keys() override { keys_.clear(); }
   void beep() override { ++beeps_; }
   pc::TimeOfDay clock() override { return clock_; }
-  [[noreturn]] void terminate(int status, std::string_view text) override;
+  [[noreturn]] void terminate(int status, std::string_view text, std::string_view note) override;
 
  private:
   bool colour_;

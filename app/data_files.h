@@ -1,0 +1,29 @@
+// Where the game finds its two data files. One folder named by --data or MORV_DATA holds both;
+// without one, each file is taken from the current folder when it is there, else from the
+// installed data folder: the one the build was made for, or the same place beside the program
+// when the installed tree has been moved (a package unpacked elsewhere, DESTDIR).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct DataFile {
+  std::string path;  // what the game opens
+  std::string note;  // for standard error when it cannot: the file and where it was looked for
+};
+
+// The file `name` in `folder` (--data or MORV_DATA) when one is given, else in the current folder
+// or the first of the `installed` folders that has it. A file found nowhere keeps its bare name,
+// so that the game's open of it fails in the current folder at its usual moment.
+DataFile locate(const std::string& name, const std::optional<std::string>& folder,
+                const std::vector<std::string>& installed);
+
+// The installed data folders: `built_for`, then PROGRAM_DIR/../share/games/morv for the program
+// at `program` (its absolute path), when that is another folder.
+std::vector<std::string> installed_folders(const std::string& built_for,
+                                           const std::string& program);
+
+}  // namespace app

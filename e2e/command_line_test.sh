@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The game's command line outside a terminal: help, version, a wrong option, and the refusal to
+# start when standard input or output is not a terminal, without a byte written to the output.
+set -u
+MORV=${1:?path of the morv binary}
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+failures=0
+
+# check NAME STATUS STDOUT-PATTERN STDERR-PATTERN COMMAND...: empty patterns mean empty output.
+check() {
+  local name=$1 status=$2 out=$3 err=$4
+  shift 4
+  "$@" >"$WORK/out" 2>"$WORK/err" </dev/null
+  local got=$?
+  local ok=1
+  [ "$got" = "$status" ] || ok=0
+  if [ -z "$out" ]; then [ ! -s "$WORK/out" ] || ok=0; else grep -q -- "$out" "$WORK/out" || ok=0; fi
+  if [ -z "$err" ]; then [ ! -s "$WORK/err" ] || ok=0; else grep -q -- "$err" "$WORK/err" || ok=0; fi
+  if [ $ok = 0 ]; then
+    echo "FAIL: $name (status $got)"
+    sed 's/^/  out: /' "$WORK/out" | head -5
+    sed 's/^/  err: /' "$WORK/err" | head -5
+    failures=$((failures + 1))
+  fi
+}
+
+check "--help" 0 '^usage: morv \[--data DIR\]$' '' "$MORV" --help
+check "--version" 0 "^morv ${MORV_VERSION:?}\$" '' "$MORV" --version
+check "unknown option" 2 '' '^usage: morv' "$MORV" --bogus
+check "an operand" 2 '' '^morv: unexpected argument word1.dat$' "$MORV" word1.dat
+check "--data without a folder" 2 '' '^morv: --data needs a folder$' "$MORV" --data
+check "input not a terminal" 1 '' '^morv: standard input is not a terminal$' "$MORV"
+# A terminal on standard input (script gives one), a file on standard output.
+check "output not a terminal" 0 '' '' \
+  script -qec "$MORV > '$WORK/game-out' 2> '$WORK/game-err'; echo \$? > '$WORK/game-status'" /dev/null
+[ "$(cat "$WORK/game-status")" = 1 ] || { echo "FAIL: exit status with output not a terminal"; failures=$((failures + 1)); }
+[ ! -s "$WORK/game-out" ] || { echo "FAIL: bytes written to a non-terminal output"; failures=$((failures + 1)); }
+grep -q '^morv: standard output is not a terminal$' "$WORK/game-err" ||
+  { echo "FAIL: no refusal for a non-terminal output"; failures=$((failures + 1)); }
+
+[ $failures = 0 ] || exit 1
+echo "all passed"
