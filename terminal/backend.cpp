@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -27,6 +28,8 @@
 
 namespace terminal {
 namespace {
+
+constexpr pc::Key CTRL_Z = pc::Key::plain(0x1A);
 
 bool kernel_size(int in_fd, int out_fd, int& rows, int& cols) {
   winsize size{};
@@ -217,9 +220,17 @@ bool TerminalBackend::present(const pc::CellMemory& screen, const pc::Cursor& cu
 }
 
 void TerminalBackend::accept(const std::vector<pc::Key>& decoded) {
-  // While the notice is up the game does not see its screen, so only Ctrl-C gets through.
-  for (pc::Key key : decoded)
+  for (pc::Key key : decoded) {
+    // The raw mode reads Ctrl-Z as a byte: it stops the program's whole process group as the
+    // terminal's own key would (the give-back catches the stop for this process), and the game,
+    // which has no use for it, never sees it.
+    if (key == CTRL_Z) {
+      kill(0, SIGTSTP);
+      continue;
+    }
+    // While the notice is up the game does not see its screen, so only Ctrl-C gets through.
     if (!too_small_ || key == pc::keys::BREAK) keys_.push_back(key);
+  }
 }
 
 bool TerminalBackend::read_keys() {

@@ -161,6 +161,19 @@ void on_fatal_signal(int signal_number) {
   raise(signal_number);
 }
 
+// Takes the terminal over again after a stop, and wakes the program to draw its picture again.
+void take_over_again() {
+  GiveBack& g = give_back_state;
+  // In the background the terminal belongs to someone else: taken over again only when in front.
+  if (!g.done && g.resumable && g.mode_fd >= 0 && tcgetpgrp(g.mode_fd) == getpgrp()) {
+    tcsetattr(g.mode_fd, TCSANOW, &g.program_mode);
+    write_prepared(g.enter);
+    char byte = 1;
+    ssize_t ignored = ::write(g.wake_write, &byte, 1);
+    (void)ignored;  // a full pipe already holds a wake-up
+  }
+}
+
 struct sigaction stop_action();
 
 void on_stop(int signal_number) {
@@ -177,6 +190,11 @@ void on_stop(int signal_number) {
   sigaddset(&only, signal_number);
   pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal_number);
+  // A process group that no shell waits for (an orphaned one) is not stopped: the signal is
+  // dropped and no SIGCONT follows, so the terminal is taken over again here. After a real stop
+  // the SIGCONT waits, blocked, and its handler does it.
+  sigset_t pending;
+  if (sigpending(&pending) == 0 && !sigismember(&pending, SIGCONT)) take_over_again();
   pthread_sigmask(SIG_BLOCK, &only, nullptr);
   struct sigaction ours = stop_action();
   sigaction(signal_number, &ours, nullptr);
@@ -185,15 +203,7 @@ void on_stop(int signal_number) {
 
 void on_continue(int) {
   int saved_errno = errno;
-  GiveBack& g = give_back_state;
-  // In the background the terminal belongs to someone else: taken over again only when in front.
-  if (!g.done && g.resumable && g.mode_fd >= 0 && tcgetpgrp(g.mode_fd) == getpgrp()) {
-    tcsetattr(g.mode_fd, TCSANOW, &g.program_mode);
-    write_prepared(g.enter);
-    char byte = 1;
-    ssize_t ignored = ::write(g.wake_write, &byte, 1);
-    (void)ignored;  // a full pipe already holds a wake-up
-  }
+  take_over_again();
   errno = saved_errno;
 }
 
