@@ -81,7 +81,7 @@ class Morv {
   void INITGAME();
   void PLAYAROUND();
   void SHOWSCORE();
-  void CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE);
+  void CHOOSEWORDMENU(Integer MENUITEMS, Integer& USRCHOICE);
   void FIND(Integer& M);
 
   // Reads record k of the word file into DEFREC.

@@ -171,13 +171,13 @@ void Morv::new_word_dialog() {
   screen::ZAPWIN(ENTRYWIN);
 }
 
-void Morv::CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE) {
+void Morv::CHOOSEWORDMENU(Integer MENUITEMS, Integer& USRCHOICE) {
   pc::Console& console = pc::machine().console();
   screen::MENUDEFAULTS.DBORTYPE = screen::BORDER_SINGLE;
   screen::MENUPTR menu = screen::BUILDMNU(
       static_cast<std::uint8_t>(MC1), static_cast<std::uint8_t>(MR1),
       static_cast<std::uint8_t>(MC2), static_cast<std::uint8_t>(MR2), MENUTITLE,
-      screen::MENUDEFAULTS, std::span(MENUITM).subspan(1, static_cast<std::size_t>(NITEMS)));
+      screen::MENUDEFAULTS, std::span(MENUITM).subspan(1, static_cast<std::size_t>(MENUITEMS)));
   if (!screen::DISPMNU(menu)) {
     console.write_line("Could not display the menu.");
     CH = console.read_char();
