@@ -3,6 +3,9 @@ BUILD      := build
 TEST_BUILD := build-test
 JOBS       := $(shell nproc 2>/dev/null || echo 2)
 
+# The builds make runs through CMake do not announce each directory they enter.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all play test bench format clean
 
 all:
