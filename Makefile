@@ -1,16 +1,25 @@
-# Wraps CMake: `make` builds the game, `make play` starts it, `make test` runs every test.
-BUILD      := build
-TEST_BUILD := build-test
-JOBS       := $(shell nproc 2>/dev/null || echo 2)
+# Wraps CMake: `make` builds the game, `make play` starts it, `make test` runs every test built
+# with GCC, `make test-clang` runs them built with clang.
+BUILD       := build
+TEST_BUILD  := build-test
+CLANG_BUILD := build-clang
+JOBS        := $(shell nproc 2>/dev/null || echo 2)
+GCC         := g++
+CLANG       := clang++-16
 
 # The builds make runs through CMake do not announce each directory they enter.
 MAKEFLAGS += --no-print-directory
 
-# The test build checks memory and undefined behaviour and stops at any warning; the game's own
+# The test builds check memory and undefined behaviour and stop at any warning; the game's own
 # build leaves warnings as warnings, so that a newer compiler's new ones do not stop it.
 CHECKED := -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
-.PHONY: all play test bench format clean
+# configure(DIR, COMPILER) prepares a test build in DIR; checked_test(DIR) builds it and runs its
+# tests.
+configure = cmake -S . -B $(1) $(CHECKED) -DCMAKE_CXX_COMPILER=$(2) >/dev/null
+checked_test = cmake --build $(1) -j $(JOBS) && cd $(1) && ctest --output-on-failure -j $(JOBS)
+
+.PHONY: all play test test-clang bench format clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TESTS=OFF >/dev/null
@@ -20,9 +29,12 @@ play: all
 	cd $(BUILD) && ./morv
 
 test:
-	cmake -S . -B $(TEST_BUILD) $(CHECKED) >/dev/null
-	cmake --build $(TEST_BUILD) -j $(JOBS)
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(call configure,$(TEST_BUILD),$(GCC))
+	$(call checked_test,$(TEST_BUILD))
+
+test-clang:
+	$(call configure,$(CLANG_BUILD),$(CLANG))
+	$(call checked_test,$(CLANG_BUILD))
 
 bench: all
 	bench/run $(BUILD)
@@ -31,4 +43,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD)
