@@ -28,8 +28,10 @@ all:
 play: all
 	cd $(BUILD) && ./morv
 
+# Editors find the test build's compile commands at the top of the tree.
 test:
 	$(call configure,$(TEST_BUILD),$(GCC))
+	ln -sfn $(TEST_BUILD)/compile_commands.json compile_commands.json
 	$(call checked_test,$(TEST_BUILD))
 
 test-clang:
@@ -43,4 +45,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD) compile_commands.json
