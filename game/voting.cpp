@@ -40,7 +40,7 @@ void Morv::take_vote(Integer J) {
   screen::GOTOWIN(1, 1);
   console.write("  " + std::string(NAM[J]) + ", enter your choice for definition of " +
                 std::string(W));
-  GUESS[J] = can_vote(J) ? 0 : forced_miss(J);
+  GUESS[J] = can_vote(J) ? Integer{0} : forced_miss(J);
   while (GUESS[J] <= 0) {
     Integer choice = 0;
     CHOOSEWORDMENU(NITEMS, choice);

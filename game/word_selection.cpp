@@ -187,7 +187,7 @@ void Morv::CHOOSEWORDMENU(Integer MENUITEMS, Integer& USRCHOICE) {
   screen::KEYS KEY;
   screen::ITEMPTR item =
       screen::READMNU(menu, nullptr, screen::MREMOVE_MNU | screen::MBEEP_UNKNOWN_MNU, KEY);
-  USRCHOICE = item ? item->ROW : 1;
+  USRCHOICE = item ? Integer{item->ROW} : Integer{1};
   screen::ZAPMNU(menu);
 }
 

@@ -41,7 +41,7 @@ char upper(char c) {
 
 char highlighted(const std::string& text) {
   std::size_t at = text.find_first_not_of(' ');
-  return at != std::string::npos && letter_or_digit(text[at]) ? upper(text[at]) : 0;
+  return at != std::string::npos && letter_or_digit(text[at]) ? upper(text[at]) : '\0';
 }
 
 bool selectable(const Item& item) {
@@ -162,7 +162,7 @@ ITEMPTR READMNU(MENUPTR menu, ITEMPTR start, std::uint16_t options, KEYS& key) {
     } else if (key == pc::keys::ESC) {
       reading = false;
     } else {
-      char wanted = alt ? *alt : key.is_plain() ? upper(static_cast<char>(key.character())) : 0;
+      char wanted = alt ? *alt : key.is_plain() ? upper(static_cast<char>(key.character())) : '\0';
       bool found = false;
       for (std::size_t k = 1; wanted && k <= m.items.size(); ++k) {
         // Alt looks for the last item with the character, a plain key for the next one after the
