@@ -105,8 +105,8 @@ MENUPTR BUILDMNU(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::u
   if (left > right || top > bottom) return nullptr;
   auto menu = std::make_unique<Menu>(
       Menu{left, top, right, bottom, std::string(title.substr(0, TITLE_MAX)), defaults, {}});
-  std::size_t width = static_cast<std::size_t>(right - left + 1);
-  std::size_t rows = static_cast<std::size_t>(bottom - top + 1);
+  std::size_t width = std::size_t{right} - left + 1;
+  std::size_t rows = std::size_t{bottom} - top + 1;
   for (std::size_t i = 0; i < items.size() && i < rows; ++i) {
     std::string text = items[i].str().substr(0, width);
     menu->items.push_back(Item{static_cast<std::uint8_t>(i + 1), text, highlighted(text)});
