@@ -38,6 +38,7 @@ TERMINAL* terminal_description = nullptr;
 
 std::string string_capability(const char* name) {
   const char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): curses answers (char*)-1 for no string capability
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }
