@@ -1,11 +1,16 @@
 # Wraps CMake: `make` builds the game, `make play` starts it, `make test` runs every test built
-# with GCC, `make test-clang` runs them built with clang.
+# with GCC, `make test-clang` runs them built with clang, `make lint` runs clang-tidy.
 BUILD       := build
 TEST_BUILD  := build-test
 CLANG_BUILD := build-clang
 JOBS        := $(shell nproc 2>/dev/null || echo 2)
 GCC         := g++
 CLANG       := clang++-16
+CLANG_TIDY  := clang-tidy-16
+
+# Recipes run in bash, where a pipe fails when any of its commands fails.
+SHELL       := bash
+.SHELLFLAGS := -o pipefail -c
 
 # The builds make runs through CMake do not announce each directory they enter.
 MAKEFLAGS += --no-print-directory
@@ -19,7 +24,7 @@ CHECKED := -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_COMPILE_WARNING_A
 configure = cmake -S . -B $(1) $(CHECKED) -DCMAKE_CXX_COMPILER=$(2) >/dev/null
 checked_test = cmake --build $(1) -j $(JOBS) && cd $(1) && ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all play test test-clang bench format clean
+.PHONY: all play test test-clang lint bench format clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TESTS=OFF >/dev/null
@@ -37,6 +42,13 @@ test:
 test-clang:
 	$(call configure,$(CLANG_BUILD),$(CLANG))
 	$(call checked_test,$(CLANG_BUILD))
+
+# clang-tidy reads the clang build's compile commands, one source file a process; any finding
+# fails. Its count of warnings generated, mostly in system headers and not shown, is left out.
+lint:
+	$(call configure,$(CLANG_BUILD),$(CLANG))
+	git ls-files '*.cpp' | xargs -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(CLANG_BUILD) --quiet \
+	  --warnings-as-errors='*' 2>&1 | sed '/^[0-9]* warnings\? generated\.$$/d'
 
 bench: all
 	bench/run $(BUILD)
