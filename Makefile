@@ -43,12 +43,14 @@ test-clang:
 	$(call configure,$(CLANG_BUILD),$(CLANG))
 	$(call checked_test,$(CLANG_BUILD))
 
-# clang-tidy reads the clang build's compile commands, one source file a process; any finding
-# fails. Its count of warnings generated, mostly in system headers and not shown, is left out.
+# clang-tidy goes over every source file in the clang build's compile commands, one file a
+# process; any finding fails. Its count of warnings generated, mostly in system headers and not
+# shown, is left out.
 lint:
 	$(call configure,$(CLANG_BUILD),$(CLANG))
-	git ls-files '*.cpp' | xargs -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(CLANG_BUILD) --quiet \
-	  --warnings-as-errors='*' 2>&1 | sed '/^[0-9]* warnings\? generated\.$$/d'
+	sed -n 's/^  "file": "\(.*\)",\{0,1\}$$/\1/p' $(CLANG_BUILD)/compile_commands.json \
+	  | xargs -d '\n' -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(CLANG_BUILD) --quiet --warnings-as-errors='*' \
+	  2>&1 | sed '/^[0-9]* warnings\? generated\.$$/d'
 
 bench: all
 	bench/run $(BUILD)
