@@ -1,9 +1,30 @@
-# Wraps CMake: `make` builds the game, `make play` starts it, `make test` runs every test.
-BUILD      := build
-TEST_BUILD := build-test
-JOBS       := $(shell nproc 2>/dev/null || echo 2)
+# Wraps CMake: `make` builds the game, `make play` starts it, `make test` runs every test built
+# with GCC, `make test-clang` runs them built with clang, `make lint` runs clang-tidy.
+BUILD       := build
+TEST_BUILD  := build-test
+CLANG_BUILD := build-clang
+JOBS        := $(shell nproc 2>/dev/null || echo 2)
+GCC         := g++
+CLANG       := clang++-16
+CLANG_TIDY  := clang-tidy-16
 
-.PHONY: all play test bench format clean
+# Recipes run in bash, where a pipe fails when any of its commands fails.
+SHELL       := bash
+.SHELLFLAGS := -o pipefail -c
+
+# The builds make runs through CMake do not announce each directory they enter.
+MAKEFLAGS += --no-print-directory
+
+# The test builds check memory and undefined behaviour and stop at any warning; the game's own
+# build leaves warnings as warnings, so that a newer compiler's new ones do not stop it.
+CHECKED := -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+
+# configure(DIR, COMPILER) prepares a test build in DIR; checked_test(DIR) builds it and runs its
+# tests.
+configure = cmake -S . -B $(1) $(CHECKED) -DCMAKE_CXX_COMPILER=$(2) >/dev/null
+checked_test = cmake --build $(1) -j $(JOBS) && cd $(1) && ctest --output-on-failure -j $(JOBS)
+
+.PHONY: all play test test-clang lint bench format clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TESTS=OFF >/dev/null
@@ -12,10 +33,24 @@ all:
 play: all
 	cd $(BUILD) && ./morv
 
+# Editors find the test build's compile commands at the top of the tree.
 test:
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON >/dev/null
-	cmake --build $(TEST_BUILD) -j $(JOBS)
-	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(call configure,$(TEST_BUILD),$(GCC))
+	ln -sfn $(TEST_BUILD)/compile_commands.json compile_commands.json
+	$(call checked_test,$(TEST_BUILD))
+
+test-clang:
+	$(call configure,$(CLANG_BUILD),$(CLANG))
+	$(call checked_test,$(CLANG_BUILD))
+
+# clang-tidy goes over every source file in the clang build's compile commands, one file a
+# process; any finding fails. Its count of warnings generated, mostly in system headers and not
+# shown, is left out.
+lint:
+	$(call configure,$(CLANG_BUILD),$(CLANG))
+	sed -n 's/^  "file": "\(.*\)",\{0,1\}$$/\1/p' $(CLANG_BUILD)/compile_commands.json \
+	  | xargs -d '\n' -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(CLANG_BUILD) --quiet --warnings-as-errors='*' \
+	  2>&1 | sed '/^[0-9]* warnings\? generated\.$$/d'
 
 bench: all
 	bench/run $(BUILD)
@@ -24,4 +59,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD) compile_commands.json

@@ -95,7 +95,7 @@ class Morv {
   Integer total(Integer J) const;
   // The player the score table names as the winner, 0 for none yet.
   Integer winner() const;
-  void CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE);
+  void CHOOSEWORDMENU(Integer MENUITEMS, Integer& USRCHOICE);
   void FIND(Integer& M);
   // Before a prompt for another player than the last answer's: drops the keys typed ahead, so that
   // nobody answers for someone else. One player answers every prompt and keeps them.

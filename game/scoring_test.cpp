@@ -25,6 +25,7 @@ class ScoringTest : public ::testing::Test {
   void begin(int players) {
     start_services(keys);
     std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(players));
     for (int p = 0; p < players; ++p) names.push_back(std::string(1, static_cast<char>('a' + p)));
     set_up_round_one(game, keys, names);
     game.W = "word";

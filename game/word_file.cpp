@@ -14,7 +14,8 @@ void Morv::SHOWTITLE() {
   std::int64_t length = title.size();
   // The image goes straight into the cell memory; bytes past the visible screen are not read.
   auto& cells = pc.screen().bytes();
-  title.read(cells.data(), static_cast<std::size_t>(std::min<std::int64_t>(length, cells.size())));
+  title.read(cells.data(),
+             static_cast<std::size_t>(std::min(length, static_cast<std::int64_t>(cells.size()))));
   title.close();
   pc.console().go_to(layout::VERSION_COLUMN, layout::VERSION_ROW);
   pc.console().write_line(VERSION_TEXT);

@@ -188,13 +188,13 @@ void Morv::set_menu_rectangle(const layout::Rect& menu) {
   MC2 = static_cast<Integer>(menu.right);
 }
 
-void Morv::CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE) {
+void Morv::CHOOSEWORDMENU(Integer MENUITEMS, Integer& USRCHOICE) {
   pc::Console& console = pc::machine().console();
   screen::MENUDEFAULTS.DBORTYPE = screen::BORDER_SINGLE;
   screen::MENUPTR menu = screen::BUILDMNU(
       static_cast<std::uint8_t>(MC1), static_cast<std::uint8_t>(MR1),
       static_cast<std::uint8_t>(MC2), static_cast<std::uint8_t>(MR2), MENUTITLE,
-      screen::MENUDEFAULTS, std::span(MENUITM).subspan(1, static_cast<std::size_t>(NITEMS)));
+      screen::MENUDEFAULTS, std::span(MENUITM).subspan(1, static_cast<std::size_t>(MENUITEMS)));
   if (!screen::DISPMNU(menu)) {
     console.write_line("Could not display the menu.");
     CH = console.read_char();
@@ -204,7 +204,7 @@ void Morv::CHOOSEWORDMENU(Integer NITEMS, Integer& USRCHOICE) {
   screen::KEYS KEY;
   screen::ITEMPTR item =
       screen::READMNU(menu, nullptr, screen::MREMOVE_MNU | screen::MBEEP_UNKNOWN_MNU, KEY);
-  USRCHOICE = item ? item->ROW : 1;
+  USRCHOICE = item ? Integer{item->ROW} : Integer{1};
   screen::ZAPMNU(menu);
 }
 

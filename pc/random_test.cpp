@@ -14,6 +14,7 @@ using namespace test_support;
 
 std::vector<int> draws(Machine& pc, int n, int count) {
   std::vector<int> out;
+  out.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) out.push_back(pc.random(n));
   return out;
 }

@@ -45,6 +45,16 @@ class ShortString {
            : c > 0 ? std::strong_ordering::greater
                    : std::strong_ordering::equal;
   }
+  // Two short strings compare as their texts; without these, comparing two of them would find the
+  // comparison with a string_view both ways round, which C++20 calls ambiguous.
+  template <std::size_t M>
+  friend bool operator==(const ShortString& a, const ShortString<M>& b) {
+    return a == std::string_view(b);
+  }
+  template <std::size_t M>
+  friend std::strong_ordering operator<=>(const ShortString& a, const ShortString<M>& b) {
+    return a <=> std::string_view(b);
+  }
 
  private:
   std::string text_;

@@ -41,7 +41,7 @@ char upper(char c) {
 
 char highlighted(const std::string& text) {
   std::size_t at = text.find_first_not_of(' ');
-  return at != std::string::npos && letter_or_digit(text[at]) ? upper(text[at]) : 0;
+  return at != std::string::npos && letter_or_digit(text[at]) ? upper(text[at]) : '\0';
 }
 
 bool selectable(const Item& item) {
@@ -105,8 +105,8 @@ MENUPTR BUILDMNU(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::u
   if (left > right || top > bottom) return nullptr;
   auto menu = std::make_unique<Menu>(
       Menu{left, top, right, bottom, std::string(title.substr(0, TITLE_MAX)), defaults, {}});
-  std::size_t width = static_cast<std::size_t>(right - left + 1);
-  std::size_t rows = static_cast<std::size_t>(bottom - top + 1);
+  std::size_t width = std::size_t{right} - left + 1;
+  std::size_t rows = std::size_t{bottom} - top + 1;
   for (std::size_t i = 0; i < items.size() && i < rows; ++i) {
     std::string text = items[i].str().substr(0, width);
     menu->items.push_back(Item{static_cast<std::uint8_t>(i + 1), text, highlighted(text)});
@@ -162,7 +162,7 @@ ITEMPTR READMNU(MENUPTR menu, ITEMPTR start, std::uint16_t options, KEYS& key) {
     } else if (key == pc::keys::ESC) {
       reading = false;
     } else {
-      char wanted = alt ? *alt : key.is_plain() ? upper(static_cast<char>(key.character())) : 0;
+      char wanted = alt ? *alt : key.is_plain() ? upper(static_cast<char>(key.character())) : '\0';
       bool found = false;
       for (std::size_t k = 1; wanted && k <= m.items.size(); ++k) {
         // Alt looks for the last item with the character, a plain key for the next one after the

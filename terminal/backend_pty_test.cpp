@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, WaysOut,
                                            WayOut{"terminate", SIGTERM, {true, SIGTERM}},
                                            WayOut{"hang_up", SIGHUP, {true, SIGHUP}},
                                            WayOut{"interrupt", SIGINT, {true, SIGINT}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The SGR sequences that set a colour: 30-49 (38 and 48 among them) and 90-107.
 bool sets_colour(const std::string& bytes) {
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ColourCase{"unset", std::nullopt, true, COLOURED, COLOURED, COLOURED},
                       ColourCase{"empty", "", true, COLOURED, COLOURED, COLOURED},
                       ColourCase{"set", "1", false, BOLD_REVERSE, REVERSE, PLAIN}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class EscDelay : public BackendOnPty {
  protected:
@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Terminal, FlushKeys,
                          ::testing::Values(FlushCase{"read_already", "Fabc", "", FLUSH},
                                            FlushCase{"waiting_in_the_terminal", "W", "abc",
                                                      FLUSH_TYPED_AHEAD}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace terminal

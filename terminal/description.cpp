@@ -74,6 +74,7 @@ TerminalDescription::~TerminalDescription() {
 
 std::string TerminalDescription::string(const char* name) const {
   const char* value = tigetstr(name);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): curses answers (char*)-1 for no string capability
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }

@@ -82,14 +82,14 @@ const TextStyle YELLOW_ON_BLUE{227, 19};
 const TextStyle WHITE_ON_RED{231, 124};
 const TextStyle BOLD_WHITE_ON_BLUE{231, 19, true};
 
-struct Case {
+struct ChangeCase {
   const char* name;
   std::vector<Put> before, after;
   std::string expected;
 };
 
 TEST(TerminalOutputTest, SendsOnlyTheShortestChange) {
-  const Case cases[] = {
+  const ChangeCase cases[] = {
       {"an unchanged cell sends nothing",
        {{0, 0, "a", WHITE_ON_BLUE}},
        {{0, 0, "a", WHITE_ON_BLUE}},
@@ -161,7 +161,7 @@ TEST(TerminalOutputTest, SendsOnlyTheShortestChange) {
        "\x1b[3;10H\x1b[?7la\x1b[?7h"},
       {"outside the terminal nothing is drawn", {}, {{3, 0, "a", PLAIN}, {0, 10, "a", PLAIN}}, ""},
   };
-  for (const Case& c : cases)
+  for (const ChangeCase& c : cases)
     EXPECT_EQ(readable(change(xterm_like(), c.before, c.after)), readable(c.expected)) << c.name;
 }
 

@@ -53,7 +53,7 @@ char stand_in(std::uint8_t c) {
 }
 
 char acs_letter(std::uint8_t c) {
-  if (c >= 0xB0 && c <= 0xDF) return BOX_LINE_ACS[c - 0xB0] == ' ' ? 0 : BOX_LINE_ACS[c - 0xB0];
+  if (c >= 0xB0 && c <= 0xDF) return BOX_LINE_ACS[c - 0xB0] == ' ' ? '\0' : BOX_LINE_ACS[c - 0xB0];
   switch (c) {
     case 0x04:
       return '`';  // diamond

@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         GiveBackCase{"alternate_screen", "\x1b[?1049l" + repeated("\x1b[23;0;0t", 10), {}},
         GiveBackCase{"last_line_grows", "", {SHORT_MOVE, LONG_MOVE}},
         GiveBackCase{"last_line_shrinks", "", {LONG_MOVE, SHORT_MOVE}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace
 }  // namespace terminal

@@ -113,7 +113,7 @@ GameFolder::~GameFolder() {
 }
 
 Party::Party(test_support::ScriptedBackend& keys, std::vector<std::string> names,
-             std::string target, std::vector<DEFINITION> words)
+             std::string target, const std::vector<DEFINITION>& words)
     : keys_(keys), names_(std::move(names)), target_(std::move(target)) {
   for (const DEFINITION& d : words)
     if (d.BOGUS != 'B') meaning_[std::string(d.WORD)] = d.DEF;

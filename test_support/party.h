@@ -76,7 +76,7 @@ struct Ballot {
 class Party {
  public:
   Party(test_support::ScriptedBackend& keys, std::vector<std::string> names, std::string target,
-        std::vector<DEFINITION> words);
+        const std::vector<DEFINITION>& words);
 
   // Answers, each with a default: the first candidate, the file's definition kept, an invention
   // "Made up by NAME", a vote for the real definition.
