@@ -7,8 +7,15 @@ cp "$DATA/morv.scr" "$DATA/word1.dat" "$WORK/"
 RANDOM=1932
 
 # The sanitizers' runtime must come first among the libraries; libfaketime comes before it here.
-start "ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
-  faketime -f '2026-12-20 12:00:00' $MORV"
+# clang's runtime, linked into the program, cannot share it with libfaketime at all: that build
+# plays on the real clock.
+frozen="ASAN_OPTIONS=verify_asan_link_order=0 TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 \
+  faketime -f '2026-12-20 12:00:00'"
+if ! eval "$frozen '$MORV' --version" >/dev/null 2>&1; then
+  echo "note: libfaketime cannot run with this build; the game's seed comes from the real clock"
+  frozen=""
+fi
+start "$frozen $MORV"
 wait_for "$VERSION"
 keys Enter
 wait_for 'Number of players? (1-6)'

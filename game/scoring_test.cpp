@@ -181,7 +181,7 @@ TEST_F(ScoringTest, AVoterOfferedNothingWithTextMisses) {
   game.WHOSE[2] = 3;
   game.prepare_voting_menu();
   keys.seat_player([&] { keys.press(k::ENTER); });  // "press a key when ready"
-  for (Integer voter : {2, 3}) {
+  for (Integer voter : {Integer{2}, Integer{3}}) {
     game.take_vote(voter);
     EXPECT_EQ(game.GUESS[voter], NO_VOTE) << voter;
   }

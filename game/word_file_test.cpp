@@ -56,9 +56,10 @@ TEST_F(WordFileTest, TitleImageFillsTheScreenAndTheVersionTextCoversIt) {
     // The version text covers the image from its column on, and no further.
     const int row = layout::VERSION_ROW, from = layout::VERSION_COLUMN;
     const int to = from + static_cast<int>(VERSION_TEXT.size()) - 1;
-    std::string image = c.last_changed_row >= row ? "X" : " ";
-    EXPECT_EQ(test_support::row_text(screen, row, from - 1, to + 1), image + VERSION_TEXT + image)
-        << c.bytes;
+    const std::string image = c.last_changed_row >= row ? "X" : " ";
+    std::string expected = image;
+    expected.append(VERSION_TEXT).append(image);
+    EXPECT_EQ(test_support::row_text(screen, row, from - 1, to + 1), expected) << c.bytes;
     EXPECT_EQ(screen.attr(from, row), 0x07) << c.bytes;  // the console colour, not the image's
     EXPECT_EQ(keys.keys_left(), 0u);
   }

@@ -144,7 +144,8 @@ bool same_mode(const termios& a, const termios& b) {
 class BackendOnPty : public ::testing::Test {
  protected:
   // Starts the game at rows x cols and waits for its first picture.
-  void start(int rows = pc::SCREEN_ROWS, int cols = pc::SCREEN_COLS, Environment environment = {}) {
+  void start(int rows = pc::SCREEN_ROWS, int cols = pc::SCREEN_COLS,
+             const Environment& environment = {}) {
     pty_.emplace(rows, cols, [environment](int terminal_fd, int report_fd) {
       return play(terminal_fd, report_fd, environment);
     });

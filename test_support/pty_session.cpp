@@ -71,7 +71,7 @@ void report(int report_fd, std::string_view text) {
   }
 }
 
-PtySession::PtySession(int rows, int cols, Job job) : model_(rows, cols) {
+PtySession::PtySession(int rows, int cols, const Job& job) : model_(rows, cols) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);

@@ -36,7 +36,7 @@ class PtySession {
 
   // Opens a pty of rows x cols and starts `job` in it. Throws std::runtime_error when the pty or
   // the processes cannot be made, or when the job has not taken the foreground within 5 s.
-  PtySession(int rows, int cols, Job job);
+  PtySession(int rows, int cols, const Job& job);
   // Kills the job and its session leader if they still run.
   ~PtySession();
   PtySession(const PtySession&) = delete;
