@@ -249,7 +249,8 @@ TEST(MorvWordsTool, ListsAtMostThePlayableRecords) {
   EXPECT_EQ(lines, 4001);
   std::stringstream message;
   message << std::ifstream(said).rdbuf();
-  EXPECT_EQ(message.str(), file + ": 4003 records; only the first 4001 are played and listed\n");
+  EXPECT_EQ(message.str(),
+            "morv-words: " + file + ": 4003 records; only the first 4001 are played and listed\n");
 }
 
 }  // namespace
