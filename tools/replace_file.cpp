@@ -2,6 +2,7 @@
 #include "tools/replace_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,24 @@ mode_t new_file_mode(const std::string& target) {
   return 0666 & ~mask;
 }
 
+// Holds back the signals that end a run from the terminal or a build system while it lives, so
+// that a run they stop has first renamed its temporary file or removed it.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&held, s);
+    ::sigprocmask(SIG_BLOCK, &held, &before_);
+  }
+  ~HeldSignals() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 bool write_all(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -39,6 +58,7 @@ std::optional<std::string> replace_file(const std::string& target,
   const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
   // A hidden name in the same folder, so that the rename stays within one file system.
   std::string temporary = target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
+  const HeldSignals held;
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
   bool written =

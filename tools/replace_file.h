@@ -12,7 +12,8 @@ namespace tools {
 // which is flushed to the disk, closed, and only then renamed over the target. The new file
 // keeps the permissions of the file it replaces (a new one gets those the umask leaves). On
 // failure the target is untouched, the temporary file is removed, and the result is the reason
-// (the text of strerror); nothing on success.
+// (the text of strerror); nothing on success. A signal that ends the program (SIGINT, SIGTERM,
+// SIGHUP, SIGQUIT) is held back until then.
 std::optional<std::string> replace_file(const std::string& target,
                                         std::span<const std::uint8_t> bytes);
 

@@ -2,6 +2,7 @@
 #include "tools/tool.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -24,6 +25,9 @@ int usage_error(const Tool& tool) {
 
 int tool_main(const Tool& tool, int argc, char** argv,
               int (*run)(const Tool& tool, const Arguments& args)) {
+  // A write past the file size limit then fails with EFBIG, and is reported, instead of ending
+  // the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     const Arguments args(argv + 1, argv + argc);
     int status = 0;

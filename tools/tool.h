@@ -28,7 +28,8 @@ int usage_error(const Tool& tool);
 
 // The exit status of `run` given the arguments after the program's name. "--help" alone prints
 // the usage on standard output and gives 0. An exception out of `run`, and a failed write to
-// standard output, are reported and give 1.
+// standard output, are reported and give 1. SIGXFSZ is ignored, so that a write past the file
+// size limit is a failure reported like any other.
 int tool_main(const Tool& tool, int argc, char** argv,
               int (*run)(const Tool& tool, const Arguments& args));
 

@@ -3,7 +3,6 @@
 // a good run replaces its output whole; --help and a wrong command line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,7 +34,8 @@ void spill(const fs::path& name, const std::string& bytes) {
 enum class Limit {
   none,
   unprivileged,  // as a user that folder permissions hold back, even when the tests run as root
-  small_files,   // files of at most 512 bytes: a write past them fails with EFBIG
+  small_files,   // files of at most 512 bytes: a write past them raises SIGXFSZ, which the
+                 // tools ignore, and fails with EFBIG
 };
 
 struct Outcome {
@@ -57,7 +57,6 @@ Outcome run_tool(const fs::path& dir, const std::string& tool, const std::vector
         (::setgid(65534) != 0 || ::setuid(65534) != 0))
       ::_exit(126);
     if (limit == Limit::small_files) {
-      ::signal(SIGXFSZ, SIG_IGN);  // stays ignored in the tool: the write fails instead
       const rlimit small{512, 512};
       if (::setrlimit(RLIMIT_FSIZE, &small) != 0) ::_exit(126);
     }
