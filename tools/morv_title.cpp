@@ -10,9 +10,9 @@
 
 namespace {
 
-const tools::Tool TOOL = {"morv-title",
-                          "usage: morv-title PICTURE COLOURS IMAGE   make the title image from "
-                          "its picture and colour map\n"};
+const tools::Tool TOOL = {
+    "morv-title",
+    "usage: morv-title PICTURE COLOURS IMAGE   make the title image from its sources\n"};
 
 // Far more than 25 lines of 80 cells take, comments in the colour map included.
 constexpr std::uint64_t SOURCE_LIMIT = 1 << 20;

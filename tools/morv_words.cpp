@@ -19,8 +19,7 @@ const tools::Tool TOOL = {
     "morv-words",
     "usage: morv-words build TABLE WORDFILE   make the word file from a table\n"
     "       morv-words list WORDFILE          print a word file as a table\n"
-    "       morv-words check WORDFILE         report what the game would "
-    "misread\n"};
+    "       morv-words check WORDFILE         report what the game would misread\n"};
 
 // Far more than a table of 4001 records of the longest fields takes, comments included.
 constexpr std::uint64_t TABLE_LIMIT = 16 << 20;

@@ -98,7 +98,7 @@ std::string title_colours() {
   return colours;
 }
 
-// A folder of its own for each run: sources in in/, and out/ holding the files a run must keep.
+// A folder of its own for each test: sources in in/, and out/ holding the files a run must keep.
 class ToolRuns : public ::testing::Test {
  protected:
   void SetUp() override {
