@@ -1,4 +1,5 @@
-// The word file tool's pieces: table lines, the build and list round trip, and the check.
+// The word file tool's pieces: table lines, the build of a whole table, the check, and the build
+// and list round trip of the real tool.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,10 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "tools/word_build.h"
 #include "tools/word_check.h"
 #include "tools/word_table.h"
 
 namespace tools {
+
+// A diagnostic in a failed expectation, as the tool would print it.
+void PrintTo(const Diagnostic& d, std::ostream* out) {
+  *out << describe("table", d);
+}
+
 namespace {
 
 TEST(WordTableTest, LinesBecomeRecords) {
@@ -48,11 +56,12 @@ std::vector<std::uint8_t> records(std::initializer_list<record::RecordBytes> lis
   return file;
 }
 
-record::RecordBytes record(const char* word, const char* speech) {
+record::RecordBytes record(const char* word, const char* speech, char bogus = ' ') {
   record::DEFINITION d;
   d.WORD = word;
   d.SPEECH = speech;
   d.DEF = "a meaning";
+  d.BOGUS = bogus;
   return d.encode();
 }
 
@@ -68,7 +77,7 @@ TEST(WordCheckTest, ReportsWhatTheGameWouldMisread) {
                 "record 1: WORD length 21 is past its 20 characters",
                 "record 1: DEF length 90 is past its 80 characters",
                 "record 2: part of speech \"adj\" is neither noun nor verb"}));
-  EXPECT_TRUE(check_word_file(records({record("fine", "noun")})).empty());
+  EXPECT_TRUE(check_word_file(records({record("fine", "noun"), record("good", "verb")})).empty());
 }
 
 TEST(WordCheckTest, MoreRecordsThanTheMarksHold) {
@@ -79,6 +88,105 @@ TEST(WordCheckTest, MoreRecordsThanTheMarksHold) {
   }
   EXPECT_EQ(check_word_file(file),
             std::vector<std::string>{"file: 4002 records; only the first 4001 are played"});
+}
+
+// A file the game cannot play: it offers neither record 0 nor a deleted or invented record.
+TEST(WordCheckTest, NoWordToPlay) {
+  const std::string none =
+      "file: no word to play: every record after record 0 is deleted (XXXX) "
+      "or invented (B)";
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"empty", {}, {"file: no word to play: 0 records, and the game never offers record 0"}},
+      {"record 0 only",
+       records({record("only", "noun")}),
+       {"file: no word to play: 1 record, and the game never offers record 0"}},
+      {"deleted and invented",
+       records({record("first", "noun"), record("XXXX", "noun"), record("fib", "verb", 'B')}),
+       {none}},
+      {"an invented record 0, then a word",
+       records({record("fib", "verb", 'B'), record("w", "noun")}),
+       {}},
+      {"a deleted record, then a word",
+       records({record("w", "noun"), record("XXXX", "noun"), record("word", "verb")}),
+       {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check_word_file(c.file), c.problems) << c.what;
+}
+
+// The only word past the 4001 records drawn is never offered.
+TEST(WordCheckTest, AWordPastTheDrawnRecordsIsNoWordToPlay) {
+  std::vector<std::uint8_t> file;
+  for (int i = 0; i < 4002; ++i) {
+    auto r = record("w", "noun", i < 4001 ? 'B' : ' ');
+    file.insert(file.end(), r.begin(), r.end());
+  }
+  EXPECT_EQ(check_word_file(file),
+            (std::vector<std::string>{"file: 4002 records; only the first 4001 are played",
+                                      "file: no word to play: every record after record 0 is "
+                                      "deleted (XXXX) or invented (B)"}));
+}
+
+// What a build refuses, by the table's own line numbers: comments and blank lines count.
+TEST(WordBuildTest, ErrorsByLineOfTheTable) {
+  const std::string word = "word\tnoun\ta meaning\t\n", decoy = "fib\tverb\ta meaning\tB\n";
+  const struct {
+    const char* what;
+    std::string table;
+    std::vector<Diagnostic> errors;
+  } cases[] = {
+      {"a fine table", word + word, {}},
+      {"another part of speech",
+       "# words\n\n" + word + "odd\tadj\tstrange\t\n",
+       {{4, 0, "part of speech \"adj\" is neither noun nor verb"}}},
+      {"a word past its field",
+       word + "\r\n" + std::string(21, 'w') + "\tnoun\tx\t\r\n",
+       {{3, 0, "word is longer than 20 characters"}}},
+      {"invalid UTF-8",
+       "\xEF\xBB\xBF" + word + "ñandú\tnoun\ta b\xE2\x82ird\t\n",
+       {{2, 15, "invalid UTF-8"}}},
+      {"a line that is no record",
+       word + "#a comment\n  \nwithout tabs\n" + word,
+       {{4, 0, "expected 4 fields separated by TABs"}}},
+      {"an empty table",
+       "# nothing yet\n",
+       {{0, 0, "no word to play: 0 records, and the game never offers record 0"}}},
+      {"decoys only",
+       word + decoy + decoy,
+       {{0, 0, "no word to play: every record after record 0 is deleted (XXXX) or invented (B)"}}},
+      // Whether a table has a word to play is said only of a table of records.
+      {"decoys and a bad line",
+       word + decoy + "bad\n",
+       {{3, 0, "expected 4 fields separated by TABs"}}},
+  };
+  for (const auto& c : cases) {
+    WordBuild built = build_word_file(c.table);
+    EXPECT_EQ(built.errors, c.errors) << c.what;
+    EXPECT_TRUE(built.warnings.empty()) << c.what;
+  }
+  EXPECT_EQ(build_word_file(word + decoy + word).file,
+            records({record("word", "noun"), record("fib", "verb", 'B'), record("word", "noun")}));
+}
+
+TEST(WordBuildTest, TooManyRecords) {
+  std::string table;
+  for (int i = 0; i < 4002; ++i) table += "w\tnoun\tx\t\n";
+  EXPECT_EQ(build_word_file(table).errors,
+            (std::vector<Diagnostic>{{0, 0, "4002 records; only the first 4001 are played"}}));
+}
+
+TEST(WordBuildTest, DefinitionsPastTheMenuAreWarnedOf) {
+  std::string table = "a\tnoun\t" + std::string(70, 'x') + "\t\n\nb\tverb\t" +
+                      std::string(69, 'x') + "é\xC3\xA9\t\n";  // 71 characters in 73 bytes
+  WordBuild built = build_word_file(table);
+  EXPECT_TRUE(built.errors.empty());
+  EXPECT_EQ(built.warnings,
+            (std::vector<Diagnostic>{
+                {3, 0, "warning: the definition is 71 characters; the voting menu shows 70"}}));
+  EXPECT_EQ(built.file.size(), 2u * 112);
 }
 
 // The real tool, as the build runs it: build, list and check on a small table.
@@ -141,7 +249,8 @@ TEST(MorvWordsTool, ListsAtMostThePlayableRecords) {
   EXPECT_EQ(lines, 4001);
   std::stringstream message;
   message << std::ifstream(said).rdbuf();
-  EXPECT_EQ(message.str(), file + ": 4003 records; only the first 4001 are played and listed\n");
+  EXPECT_EQ(message.str(),
+            "morv-words: " + file + ": 4003 records; only the first 4001 are played and listed\n");
 }
 
 }  // namespace

@@ -1,25 +1,25 @@
-// The word file read through POSIX descriptors: opened without blocking, checked to be a
-// regular file, read up to the playable records.
-#include "tools/word_file_reader.h"
+// A file read through POSIX descriptors: opened without blocking, checked to be a regular file,
+// read up to a bound.
+#include "tools/file_reader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "record/definition.h"
-
 namespace tools {
 
-std::optional<WordFileHead> read_word_file(const std::string& name, std::string& problem) {
+std::optional<FileHead> read_file_head(const std::string& name, std::uint64_t limit,
+                                       std::string& problem) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     problem = std::strerror(errno);
     return std::nullopt;
   }
-  std::optional<WordFileHead> head;
+  std::optional<FileHead> head;
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     problem = std::strerror(errno);
@@ -30,8 +30,7 @@ std::optional<WordFileHead> read_word_file(const std::string& name, std::string&
   } else {
     head.emplace();
     head->size = static_cast<std::uint64_t>(info.st_size);
-    constexpr std::uint64_t LIMIT = record::MAX_RECORDS * record::RECORD_SIZE;
-    head->bytes.resize(static_cast<std::size_t>(std::min(head->size, LIMIT)));
+    head->bytes.resize(static_cast<std::size_t>(std::min(head->size, limit)));
     std::size_t done = 0;
     while (done < head->bytes.size()) {
       ssize_t n = ::read(fd, head->bytes.data() + done, head->bytes.size() - done);
