@@ -40,7 +40,14 @@ void Morv::take_real_definition() {
     DEFS[N] = TRUEDEF;
     return;
   }
-  pc::Console& console = pc.console();
+  const std::string reworded = answers->rewording(*this);
+  N = static_cast<Integer>(pc.random(NRESP) + 1);
+  DEFS[N] = reworded;
+  if (DEFS[N] <= " ") DEFS[N] = TRUEDEF;
+}
+
+std::string Morv::rephrasing_dialog() {
+  pc::Console& console = pc::machine().console();
   ENTRYWIN = layout::make_window(layout::REPHRASING_WINDOW, WFORE, WBACK, screen::BORDER_DOUBLE,
                                  WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Rephrasing of definition by current player ", BARFORE, WBACK, 0);
@@ -50,13 +57,24 @@ void Morv::take_real_definition() {
   console.write_line(DEFREC.DEF);
   console.write_line("Enter your paraphrasing of this definition:");
   COLOR(BARFORE, PBACK);
-  N = static_cast<Integer>(pc.random(NRESP) + 1);
-  DEFS[N] = console.read_line();
-  if (DEFS[N] <= " ") DEFS[N] = TRUEDEF;
+  std::string typed = console.read_line();
   screen::ZAPWIN(ENTRYWIN);
+  return typed;
 }
 
+// Each invention in player order goes into a free slot that FIND gives, owned by its player.
 void Morv::take_invented_definitions() {
+  const PlayerTexts invented = answers->inventions(*this);
+  for (Integer J = 1; J <= NP; ++J) {
+    if (J == PL) continue;
+    Integer M;
+    FIND(M);
+    DEFS[M] = invented[J];
+    WHOSE[M] = J;
+  }
+}
+
+PlayerTexts Morv::invention_dialog() {
   pc::Console& console = pc::machine().console();
   COLOR(BARFORE, PFORE);
   console.clear();
@@ -64,19 +82,18 @@ void Morv::take_invented_definitions() {
                                  LFORE, PBACK);
   screen::TITLEWIN(ENTRYWIN, "Definitions from other players ", BARFORE, PBACK, 0);
   screen::DISPWIN(ENTRYWIN);
+  PlayerTexts typed;
   for (Integer J = 1; J <= NP; ++J) {
     if (J == PL) continue;
     hand_over();
     screen::GOTOWIN(1, 1);
     console.write_line(std::string(NAM[J]) + ", enter your definition for: " + std::string(W) +
                        " (" + std::string(PART) + ")");
-    Integer M;
-    FIND(M);
-    DEFS[M] = console.read_line();
-    WHOSE[M] = J;
+    typed[J] = console.read_line();
     screen::CLEARWIN(PBACK, PBACK);
   }
   screen::ZAPWIN(ENTRYWIN);
+  return typed;
 }
 
 // Each decoy is sought by a short walk through the file: steps of 1 to 5 records from a random

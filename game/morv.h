@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/answers.h"
 #include "game/layout.h"
 #include "pc/backend.h"
 #include "pc/file.h"
@@ -29,7 +30,6 @@ using record::DEFINITION;
 using record::MAX_RECORDS;
 using record::RECORD_SIZE;
 using record::RecordBytes;
-using Integer = std::int16_t;
 using Colour = std::uint8_t;
 
 // What the title screen writes over its image.
@@ -46,6 +46,8 @@ class Morv {
 
   // Where the title screen and the word file are read from.
   std::string title_file = "morv.scr", word_file = "word1.dat";
+  // Where the players' answers come from.
+  Answers* answers = &keyboard_answers();
 
   // Setup and players.
   Integer NP = 0;
@@ -89,6 +91,8 @@ class Morv {
   void SHOWTITLE();
   void OPENFILES();
   void INITGAME();
+  // The keyboard's setup dialog for the number of players and their names.
+  void players_dialog();
   void PLAYAROUND();
   void SHOWSCORE();
   // Player J's points in all three kinds.
@@ -118,6 +122,9 @@ class Morv {
   void gather_definitions();
   void take_real_definition();
   void take_invented_definitions();
+  // The keyboard's dialogs for them: the rephrasing window and the other players' window.
+  std::string rephrasing_dialog();
+  PlayerTexts invention_dialog();
   void find_decoys(Integer NFALSE);
   // Voting and scoring.
   void vote_and_score();

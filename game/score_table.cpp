@@ -60,6 +60,7 @@ void Morv::SHOWSCORE() {
     screen::DISPWIN(ENTRYWIN2);
     console.write(std::string(NAM[WINNER]) + " wins!");
   }
+  answers->scores_shown(*this);
   CH = static_cast<char>(console.read_key().character());
   screen::ZAPWIN(ENTRYWIN);
   screen::ZAPWIN(ENTRYWIN2);

@@ -23,6 +23,21 @@ void Morv::INITGAME() {
   screen::MENUDEFAULTS.DBORFORE = 14;
   screen::MENUDEFAULTS.DBORBACK = 1;
 
+  answers->players(*this);
+  for (int J = 1; J <= NP; ++J) NAM[J].capitalize();
+  console.write("Score needed to win (min 5, max 30) ");
+  std::string answer = console.read_line().substr(0, TARGET_ANSWER_MAX);
+  NWIN = static_cast<Integer>(std::clamp<std::int32_t>(line_value(answer), 5, 30));
+  screen::ZAPWIN(ENTRYWIN);
+
+  ENDGAME = false;
+  NRESP = static_cast<Integer>(std::min(NP + 4, MAX_SLOTS));
+  pc::machine().randomize();
+  for (auto& player : SCORE) player.fill(0);
+}
+
+void Morv::players_dialog() {
+  pc::Console& console = pc::machine().console();
   ENTRYWIN =
       layout::make_window(layout::NUMBER_WINDOW, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
   screen::DISPWIN(ENTRYWIN);
@@ -38,17 +53,7 @@ void Morv::INITGAME() {
   for (int J = 1; J <= NP; ++J) {
     console.write("Name for player " + std::to_string(J) + ": ");
     NAM[J] = console.read_line();
-    NAM[J].capitalize();
   }
-  console.write("Score needed to win (min 5, max 30) ");
-  std::string answer = console.read_line().substr(0, TARGET_ANSWER_MAX);
-  NWIN = static_cast<Integer>(std::clamp<std::int32_t>(line_value(answer), 5, 30));
-  screen::ZAPWIN(ENTRYWIN);
-
-  ENDGAME = false;
-  NRESP = static_cast<Integer>(std::min(NP + 4, MAX_SLOTS));
-  pc::machine().randomize();
-  for (auto& player : SCORE) player.fill(0);
 }
 
 }  // namespace game

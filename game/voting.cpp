@@ -10,8 +10,7 @@ namespace game {
 
 void Morv::vote_and_score() {
   prepare_voting_menu();
-  for (Integer J = 1; J <= NP; ++J)
-    if (votes(J)) take_vote(J);
+  answers->votes(*this);
   show_results();
 }
 

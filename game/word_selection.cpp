@@ -57,7 +57,7 @@ bool Morv::choose_word() {
       return false;
     }
     if (NP > 1) {
-      CHOOSEWORDMENU(static_cast<Integer>(NITEMS + 2), choice);
+      answers->word_choice(*this, choice);
       screen::ZAPWIN(ENTRYWIN);
     } else {
       choice = 1;
@@ -66,7 +66,7 @@ bool Morv::choose_word() {
 
   Integer record = 0;
   if (choice == OWN_WORD) {
-    new_word_dialog();
+    answers->own_word(*this);
   } else {
     record = CHOICE[choice];
     read_record(record);
