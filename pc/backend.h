@@ -33,6 +33,11 @@ class Backend {
   // input is gone for good (the terminal closed): the caller stops the program, it never retries.
   virtual std::optional<Key> next_key() = 0;
 
+  // Waits at most `milliseconds` for a key press and tells whether one waits, so that a caller
+  // waiting for something else as well can look at the keyboard without blocking on it. True too
+  // when the input is gone: the next next_key() reports that.
+  virtual bool key_waiting(int milliseconds) = 0;
+
   // Drops the key presses that are waiting.
   virtual void flush_keys() = 0;
 

@@ -87,8 +87,8 @@ std::string cp437_to_utf8(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> utf8_to_cp437(std::string_view utf8, bool glyphs) {
-  std::string out;
+std::optional<std::u32string> utf8_code_points(std::string_view utf8) {
+  std::u32string out;
   for (std::size_t i = 0; i < utf8.size();) {
     auto lead = static_cast<unsigned char>(utf8[i]);
     int extra = lead < 0x80    ? 0
@@ -107,6 +107,16 @@ std::optional<std::string> utf8_to_cp437(std::string_view utf8, bool glyphs) {
     static constexpr char32_t SHORTEST[4] = {0, 0x80, 0x800, 0x10000};
     if (u < SHORTEST[extra]) return std::nullopt;  // an overlong form
     i += static_cast<std::size_t>(extra) + 1;
+    out.push_back(u);
+  }
+  return out;
+}
+
+std::optional<std::string> utf8_to_cp437(std::string_view utf8, bool glyphs) {
+  std::optional<std::u32string> code_points = utf8_code_points(utf8);
+  if (!code_points) return std::nullopt;
+  std::string out;
+  for (char32_t u : *code_points) {
     std::optional<std::uint8_t> c = glyphs ? glyph_to_cp437(u) : unicode_to_cp437(u);
     if (!c) return std::nullopt;
     out.push_back(static_cast<char>(*c));

@@ -25,6 +25,9 @@ void append_utf8(std::string& out, char32_t u);
 
 std::string cp437_to_utf8(std::string_view text);
 
+// The code points of `utf8`; nothing when it is not valid UTF-8.
+std::optional<std::u32string> utf8_code_points(std::string_view utf8);
+
 // Nothing when `utf8` is not valid UTF-8 or holds a character that is not text of the code
 // page (unicode_to_cp437), or with `glyphs`, not one of its glyphs (glyph_to_cp437).
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, bool glyphs = false);

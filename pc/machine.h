@@ -28,6 +28,13 @@ class Machine {
   // `where`.
   Key wait_key(const std::source_location& where = std::source_location::current());
 
+  // Shows the screen and waits at most `milliseconds` for a key press; true when wait_key() has
+  // one to take without waiting.
+  bool key_waiting(int milliseconds) {
+    show_screen();
+    return backend_->key_waiting(milliseconds);
+  }
+
   void beep() { backend_->beep(); }
 
   // Shows the screen as it stands now. A wait shows it anyway; the program calls this before it

@@ -282,6 +282,21 @@ std::optional<pc::Key> TerminalBackend::next_key() {
   return key;
 }
 
+// Polls as next_key() does, once, redrawing after a resize; the bytes that come are read at once,
+// so a key sequence is whole in the decoder by the time next_key() takes it.
+bool TerminalBackend::key_waiting(int milliseconds) {
+  if (!keys_.empty()) return true;
+  int wake_read = resize_wake_fd();
+  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_read, POLLIN, 0}};
+  int ready = poll(fds, wake_read >= 0 ? 2 : 1, milliseconds);
+  if (ready <= 0) return false;
+  if (wake_read >= 0 && fds[1].revents != 0 && take_resize()) {
+    if (!too_small_) draw_all();
+    update();
+  }
+  return fds[0].revents != 0;
+}
+
 void TerminalBackend::flush_keys() {
   keys_.clear();
   std::vector<pc::Key> dropped;

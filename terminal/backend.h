@@ -37,6 +37,7 @@ class TerminalBackend final : public pc::Backend {
   bool colour() const override;
   bool present(const pc::CellMemory& screen, const pc::Cursor& cursor) override;
   std::optional<pc::Key> next_key() override;
+  bool key_waiting(int milliseconds) override;
   void flush_keys() override;
   void beep() override;
   pc::TimeOfDay clock() override;

@@ -1,6 +1,9 @@
 // The scripted back end.
 #include "test_support/scripted_backend.h"
 
+#include <chrono>
+#include <thread>
+
 namespace test_support {
 
 void ScriptedBackend::type(std::string_view text) {
@@ -21,6 +24,13 @@ std::optional<pc::Key> ScriptedBackend::next_key() {
   pc::Key key = keys_.front();
   keys_.pop_front();
   return key;
+}
+
+bool ScriptedBackend::key_waiting(int milliseconds) {
+  if (keys_.empty() && player_ && !closed_) player_();
+  if (!keys_.empty() || closed_) return true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  return false;
 }
 
 void ScriptedBackend::terminate(int status, std::string_view text, std::string_view note) {

@@ -41,6 +41,9 @@ class ScriptedBackend : public pc::Backend {
   bool colour() const override { return colour_; }
   bool present(const pc::CellMemory&, const pc::Cursor&) override;
   std::optional<pc::Key> next_key() override;
+  // With no key queued, the seated player is asked; without one queued then, the wait lasts its
+  // time on the real clock, for what the test does on other threads.
+  bool key_waiting(int milliseconds) override;
   void flush_keys() override { keys_.clear(); }
   void beep() override { ++beeps_; }
   pc::TimeOfDay clock() override { return clock_; }

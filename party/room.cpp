@@ -1,0 +1,160 @@
+// The room's seats, its doors and the questions of each seat.
+#include "party/room.h"
+
+#include <algorithm>
+
+#include "party/secrets.h"
+#include "pc/cp437.h"
+
+namespace party {
+
+using nlohmann::json;
+
+std::string message_text(const json& message) {
+  return message.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+Room::Room(std::string code, Send send) : code_(std::move(code)), send_(std::move(send)) {}
+
+void Room::receive(ConnectionId connection, const std::string& address, std::string_view text,
+                   Clock::time_point now) {
+  Message message = read_message(text);
+  std::scoped_lock hold(lock_);
+  if (auto* refused = std::get_if<Refused>(&message)) {
+    refuse(connection, refused->reason);
+  } else if (auto* joining = std::get_if<Join>(&message)) {
+    join(connection, address, *joining, now);
+  } else if (auto* back = std::get_if<Back>(&message)) {
+    come_back(connection, address, *back, now);
+  } else {
+    reply(connection, std::get<Reply>(message));
+  }
+}
+
+void Room::closed(ConnectionId connection) {
+  std::scoped_lock hold(lock_);
+  if (Seat* seat = seat_of(connection)) seat->connection.reset();
+}
+
+void Room::join(ConnectionId connection, const std::string& address, const Join& message,
+                Clock::time_point now) {
+  if (seat_of(connection)) return refuse(connection, "already seated");
+  if (!try_once(address, now)) return refuse(connection, "too many tries: wait a little");
+  if (!same_secret(message.room, code_)) return refuse(connection, "wrong room code");
+  tries_[address].left += 1;  // a join that gets in costs no try
+  if (!doors_open_) return refuse(connection, "the game has started");
+  if (seats_.size() == MAX_SEATS) return refuse(connection, "the room is full");
+  Seat& joined = seats_.emplace_back();
+  joined.token = new_token();
+  joined.name = message.name;
+  joined.screen = json{{"text", "Waiting for the game to start."}};
+  seat(connection, seats_.size() - 1);
+}
+
+void Room::come_back(ConnectionId connection, const std::string& address, const Back& message,
+                     Clock::time_point now) {
+  if (seat_of(connection)) return refuse(connection, "already seated");
+  if (!try_once(address, now)) return refuse(connection, "too many tries: wait a little");
+  for (std::size_t i = 0; i < seats_.size(); ++i) {
+    if (same_secret(message.token, seats_[i].token)) {
+      tries_[address].left += 1;
+      return seat(connection, i);
+    }
+  }
+  refuse(connection, "no such seat");
+}
+
+void Room::reply(ConnectionId connection, const Reply& message) {
+  Seat* seat = seat_of(connection);
+  if (!seat) return refuse(connection, "not seated");
+  if (!same_secret(message.token, seat->token)) return refuse(connection, "not this seat's token");
+  if (seat->answer || seat->ask != message.answer.to) return refuse(connection, "not asked now");
+  if (seat->ask == Ask::VOTE &&
+      std::find(seat->slots.begin(), seat->slots.end(), message.answer.number) == seat->slots.end())
+    return refuse(connection, "not a definition one may vote for");
+  seat->answer = message.answer;
+  send_screen(*seat);
+}
+
+bool Room::try_once(const std::string& address, Clock::time_point now) {
+  // Addresses that have all their tries back are forgotten, so the table stays small.
+  if (tries_.size() > 256)
+    std::erase_if(tries_, [&](const auto& entry) {
+      return now - entry.second.at >= FAILED_JOIN_REFILL * FAILED_JOINS;
+    });
+  auto [it, fresh] = tries_.try_emplace(address, Tries{FAILED_JOINS, now});
+  Tries& tries = it->second;
+  const double refilled = std::chrono::duration<double>(now - tries.at) / FAILED_JOIN_REFILL;
+  tries.left = std::min<double>(FAILED_JOINS, tries.left + refilled);
+  tries.at = now;
+  if (tries.left < 1) return false;
+  tries.left -= 1;
+  return true;
+}
+
+void Room::seat(ConnectionId connection, std::size_t index) {
+  Seat& seat = seats_[index];
+  if (seat.connection) send_(*seat.connection, message_text({{"type", "moved"}}));
+  seat.connection = connection;
+  send_(connection, message_text({{"type", "seated"},
+                                  {"token", seat.token},
+                                  {"seat", index + 1},
+                                  {"name", pc::cp437_to_utf8(seat.name)}}));
+  send_screen(seat);
+}
+
+void Room::refuse(ConnectionId connection, const std::string& reason) {
+  send_(connection, message_text({{"type", "refused"}, {"reason", reason}}));
+}
+
+void Room::send_screen(const Seat& seat) {
+  if (!seat.connection) return;
+  json message = seat.screen;
+  message["type"] = "screen";
+  message["ask"] = seat.answer ? "" : ask_name(seat.ask);
+  if (seat.answer) message["sent"] = true;
+  send_(*seat.connection, message_text(message));
+}
+
+Room::Seat* Room::seat_of(ConnectionId connection) {
+  for (Seat& seat : seats_)
+    if (seat.connection == connection) return &seat;
+  return nullptr;
+}
+
+int Room::seats() {
+  std::scoped_lock hold(lock_);
+  return static_cast<int>(seats_.size());
+}
+
+std::string Room::name(int seat) {
+  std::scoped_lock hold(lock_);
+  return seats_.at(static_cast<std::size_t>(seat - 1)).name;
+}
+
+bool Room::connected(int seat) {
+  std::scoped_lock hold(lock_);
+  return seats_.at(static_cast<std::size_t>(seat - 1)).connection.has_value();
+}
+
+void Room::close_doors() {
+  std::scoped_lock hold(lock_);
+  doors_open_ = false;
+}
+
+void Room::show(int seat, json screen, Ask ask, std::vector<int> slots) {
+  std::scoped_lock hold(lock_);
+  Seat& s = seats_.at(static_cast<std::size_t>(seat - 1));
+  s.screen = std::move(screen);
+  s.ask = ask;
+  s.slots = std::move(slots);
+  s.answer.reset();
+  send_screen(s);
+}
+
+std::optional<Answer> Room::answer(int seat) {
+  std::scoped_lock hold(lock_);
+  return seats_.at(static_cast<std::size_t>(seat - 1)).answer;
+}
+
+}  // namespace party

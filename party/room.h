@@ -1,0 +1,98 @@
+// The room: the seats of a party on phones and what each phone is shown and asked. The network
+// thread hands it every message as it comes (receive); the game thread asks the seats and takes
+// their answers. Both sides go through the room's lock, and the room sends to a connection through
+// the Send function it is given, which must not block (the server posts the text to its thread).
+//
+// Who gets in: a join needs the room code and a name, and only while the doors are open; failed
+// joins and comebacks from one address are limited in rate. A seat's token is 128 random bits; a
+// reply acts only for the seat its connection holds and only with that seat's token, and only
+// for the question that seat is asked now, once. A seat's screen goes to that seat's phone alone.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "party/messages.h"
+
+namespace party {
+
+using ConnectionId = std::uint64_t;
+using Clock = std::chrono::steady_clock;
+using Send = std::function<void(ConnectionId, std::string text)>;
+
+constexpr int MAX_SEATS = 6;
+// Failed joins an address may make at once, and the time after which it may make one more.
+constexpr int FAILED_JOINS = 5;
+constexpr Clock::duration FAILED_JOIN_REFILL = std::chrono::seconds(2);
+
+class Room {
+ public:
+  Room(std::string code, Send send);
+
+  const std::string& code() const { return code_; }
+
+  // From the network thread: a message of `connection`, from `address`, at `now`.
+  void receive(ConnectionId connection, const std::string& address, std::string_view text,
+               Clock::time_point now = Clock::now());
+  // The connection is gone; its seat waits for its phone to come back.
+  void closed(ConnectionId connection);
+
+  // From the game thread. Seats are numbered 1..seats().
+  int seats();
+  // The seat's name as the game holds it, in code page 437.
+  std::string name(int seat);
+  bool connected(int seat);
+  // No more joins; comebacks still.
+  void close_doors();
+  // Shows the seat `screen` (a JSON object) and asks it `ask`; `slots` are the votes it may cast.
+  // A seat asked nothing keeps the screen without a question.
+  void show(int seat, nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> slots = {});
+  // The seat's answer to the question it is asked now, once given.
+  std::optional<Answer> answer(int seat);
+
+ private:
+  struct Seat {
+    std::string token, name;
+    std::optional<ConnectionId> connection;
+    nlohmann::json screen = nlohmann::json::object();
+    Ask ask = Ask::NOTHING;
+    std::vector<int> slots;
+    std::optional<Answer> answer;
+  };
+  struct Tries {
+    double left = FAILED_JOINS;
+    Clock::time_point at;
+  };
+
+  void join(ConnectionId connection, const std::string& address, const Join& message,
+            Clock::time_point now);
+  void come_back(ConnectionId connection, const std::string& address, const Back& message,
+                 Clock::time_point now);
+  void reply(ConnectionId connection, const Reply& message);
+  // Takes one try of `address`; false when it has none left.
+  bool try_once(const std::string& address, Clock::time_point now);
+  void seat(ConnectionId connection, std::size_t index);
+  void refuse(ConnectionId connection, const std::string& reason);
+  void send_screen(const Seat& seat);
+  Seat* seat_of(ConnectionId connection);
+
+  std::mutex lock_;
+  const std::string code_;
+  Send send_;
+  bool doors_open_ = true;
+  std::vector<Seat> seats_;
+  std::map<std::string, Tries> tries_;
+};
+
+// The text of a message to a phone.
+std::string message_text(const nlohmann::json& message);
+
+}  // namespace party

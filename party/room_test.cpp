@@ -1,0 +1,140 @@
+// The room: who gets a seat, who comes back, and which replies act, on messages given directly.
+#include "party/room.h"
+
+#include <gtest/gtest.h>
+
+namespace party {
+namespace {
+
+using nlohmann::json;
+
+class RoomTest : public ::testing::Test {
+ protected:
+  std::map<ConnectionId, std::vector<json>> sent;
+  Room room{"ACDEF",
+            [this](ConnectionId to, std::string text) { sent[to].push_back(json::parse(text)); }};
+  Clock::time_point now = Clock::now();
+
+  void say(ConnectionId from, const json& message, const std::string& address = "10.0.0.2") {
+    room.receive(from, address, message.dump(), now);
+  }
+  // Seats a phone on `connection` and gives its token.
+  std::string join(ConnectionId connection, const std::string& name) {
+    say(connection, {{"type", "join"}, {"room", "ACDEF"}, {"name", name}});
+    return last(connection).value("token", "");
+  }
+  json last(ConnectionId connection) {
+    // The last message but a screen, which follows a seat or an answer.
+    for (auto it = sent[connection].rbegin(); it != sent[connection].rend(); ++it)
+      if ((*it)["type"] != "screen") return *it;
+    return {};
+  }
+  json screen(ConnectionId connection) {
+    for (auto it = sent[connection].rbegin(); it != sent[connection].rend(); ++it)
+      if ((*it)["type"] == "screen") return *it;
+    return {};
+  }
+};
+
+TEST_F(RoomTest, SeatsGetTheirOwnRandomTokens) {
+  const std::string a = join(1, "ann"), b = join(2, "bob");
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(room.seats(), 2);
+  EXPECT_EQ(room.name(2), "bob");
+  EXPECT_EQ(last(2)["seat"], 2);
+  EXPECT_EQ(screen(1)["ask"], "");
+}
+
+TEST_F(RoomTest, RepliesThatDoNotAct) {
+  const std::string ann = join(1, "ann"), bob = join(2, "bob");
+  room.close_doors();
+  room.show(1, {{"word", "noun1"}}, Ask::VOTE, {1, 3});
+  room.show(2, {{"word", "noun1"}}, Ask::INVENT);
+  const struct {
+    ConnectionId from;
+    json message;
+    std::string reason;
+  } cases[] = {
+      {1, {{"type", "vote"}, {"token", bob}, {"slot", 1}}, "not this seat's token"},
+      {1,
+       {{"type", "vote"}, {"token", std::string(32, '0')}, {"slot", 1}},
+       "not this seat's token"},
+      {3, {{"type", "vote"}, {"token", ann}, {"slot", 1}}, "not seated"},
+      {1, {{"type", "vote"}, {"token", ann}, {"slot", 2}}, "not a definition one may vote for"},
+      {1, {{"type", "invent"}, {"token", ann}, {"text", "x"}}, "not asked now"},
+      {2, {{"type", "vote"}, {"token", bob}, {"slot", 1}}, "not asked now"},
+      {1, {{"type", "join"}, {"room", "ACDEF"}, {"name", "again"}}, "already seated"},
+      {4, {{"type", "join"}, {"room", "ACDEF"}, {"name", "late"}}, "the game has started"},
+      {5, {{"type", "join"}, {"room", "ACDEX"}, {"name", "eve"}}, "wrong room code"},
+      {6, {{"type", "back"}, {"token", std::string(32, '1')}}, "no such seat"},
+      {7, {{"type", "vote"}}, "missing token"},
+  };
+  for (const auto& c : cases) {
+    say(c.from, c.message);
+    EXPECT_EQ(last(c.from)["type"], "refused") << c.message;
+    EXPECT_EQ(last(c.from)["reason"], c.reason) << c.message;
+  }
+  EXPECT_FALSE(room.answer(1));
+  EXPECT_FALSE(room.answer(2));
+  EXPECT_EQ(room.seats(), 2);
+}
+
+TEST_F(RoomTest, AnAnswerActsOnceForItsSeat) {
+  const std::string ann = join(1, "ann");
+  room.show(1, {{"word", "noun1"}}, Ask::VOTE, {1, 3});
+  say(1, {{"type", "vote"}, {"token", ann}, {"slot", 3}});
+  ASSERT_TRUE(room.answer(1));
+  EXPECT_EQ(room.answer(1)->number, 3);
+  EXPECT_EQ(screen(1)["sent"], true);
+  say(1, {{"type", "vote"}, {"token", ann}, {"slot", 1}});
+  EXPECT_EQ(last(1)["reason"], "not asked now");
+  EXPECT_EQ(room.answer(1)->number, 3);
+}
+
+TEST_F(RoomTest, APhoneComesBackToItsSeatAndQuestion) {
+  const std::string ann = join(1, "ann");
+  room.show(1, {{"word", "noun1"}}, Ask::INVENT);
+  say(1, {{"type", "invent"}, {"token", ann}, {"text", "kept"}});
+  room.closed(1);
+  EXPECT_FALSE(room.connected(1));
+  say(9, {{"type", "back"}, {"token", ann}});
+  EXPECT_TRUE(room.connected(1));
+  EXPECT_EQ(last(9)["seat"], 1);
+  EXPECT_EQ(screen(9)["word"], "noun1");
+  EXPECT_EQ(screen(9)["sent"], true);
+  EXPECT_EQ(room.answer(1)->text, "kept");
+}
+
+TEST_F(RoomTest, FailedJoinsAreLimitedInRateByAddress) {
+  const json wrong = {{"type", "join"}, {"room", "XXXXX"}, {"name", "eve"}};
+  const json right = {{"type", "join"}, {"room", "ACDEF"}, {"name", "eve"}};
+  for (int i = 0; i < FAILED_JOINS; ++i) {
+    say(1, wrong);
+    EXPECT_EQ(last(1)["reason"], "wrong room code");
+  }
+  say(1, right);  // even the right code waits now
+  EXPECT_EQ(last(1)["reason"], "too many tries: wait a little");
+  say(2, right, "10.0.0.3");  // another address is not held up
+  EXPECT_EQ(last(2)["type"], "seated");
+  now += FAILED_JOIN_REFILL;
+  say(1, right);
+  EXPECT_EQ(last(1)["type"], "seated");
+}
+
+TEST_F(RoomTest, SixSeatsAtMost) {
+  for (ConnectionId c = 1; c <= MAX_SEATS; ++c) join(c, "p" + std::to_string(c));
+  say(7, {{"type", "join"}, {"room", "ACDEF"}, {"name", "seventh"}});
+  EXPECT_EQ(last(7)["reason"], "the room is full");
+}
+
+TEST_F(RoomTest, ScreensGoToTheirSeatAlone) {
+  join(1, "ann");
+  join(2, "bob");
+  room.show(1, {{"definition", "the real one"}}, Ask::REWORD);
+  EXPECT_EQ(screen(1)["definition"], "the real one");
+  for (const json& message : sent[2]) EXPECT_FALSE(message.contains("definition"));
+}
+
+}  // namespace
+}  // namespace party
