@@ -46,6 +46,34 @@ TEST(CommandLineTest, Options) {
   }
 }
 
+TEST(CommandLineTest, PartyOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    Action action;
+    unsigned short port;
+    std::string listen;
+  };
+  const Case cases[] = {
+      {{"--party"}, Action::PLAY, 8437, "0.0.0.0"},
+      {{"--party", "--port", "9000", "--listen", "127.0.0.1"}, Action::PLAY, 9000, "127.0.0.1"},
+      {{"--listen", "::1", "--party"}, Action::PLAY, 8437, "::1"},
+      {{"--port", "9000"}, Action::WRONG, 8437, "0.0.0.0"},
+      {{"--party", "--port"}, Action::WRONG, 8437, "0.0.0.0"},
+      {{"--party", "--port", "0"}, Action::WRONG, 8437, "0.0.0.0"},
+      {{"--party", "--port", "65536"}, Action::WRONG, 8437, "0.0.0.0"},
+      {{"--party", "--port", "80x"}, Action::WRONG, 8437, "0.0.0.0"},
+      {{"--party", "--listen", "my.host"}, Action::WRONG, 8437, "0.0.0.0"},
+  };
+  for (const Case& c : cases) {
+    CommandLine line = parse_command_line(c.args);
+    EXPECT_EQ(line.action, c.action) << c.args.back();
+    if (c.action != Action::PLAY) continue;
+    EXPECT_TRUE(line.party);
+    EXPECT_EQ(line.port, c.port);
+    EXPECT_EQ(line.listen, c.listen);
+  }
+}
+
 // Each case runs in a fresh folder holding a current folder, an installed folder and a --data
 // folder; `here` and `installed` say which of them hold the file.
 TEST(DataFilesTest, LookupOrder) {

@@ -1,5 +1,6 @@
 // The game's command line. With no option the game starts as it always has; around it: help,
-// the version, and the one folder to read the data files from.
+// the version, the one folder to read the data files from, and the party on phones with the
+// port and address its server listens on.
 #pragma once
 
 #include <optional>
@@ -12,11 +13,15 @@ struct CommandLine {
   enum class Action { PLAY, HELP, VERSION, WRONG };
   Action action = Action::PLAY;
   std::optional<std::string> data;  // --data DIR
+  bool party = false;               // --party
+  unsigned short port = 8437;       // --port N
+  std::string listen = "0.0.0.0";   // --listen ADDR
   std::string problem;              // what is wrong, for Action::WRONG
 };
 
-// The options after the program's name: --help, --version, --data DIR (or --data=DIR). Anything
-// else, a missing folder name or an operand, is WRONG.
+// The options after the program's name: --help, --version, --data DIR (or --data=DIR), --party,
+// and with it --port N (1..65535) and --listen ADDR (an IPv4 or IPv6 address). Anything else, a
+// missing or wrong value or an operand, is WRONG.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The usage, as --help prints it.

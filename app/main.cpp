@@ -15,6 +15,7 @@
 #include "app/summary.h"
 #include "data_dir.h"
 #include "game/morv.h"
+#include "party/phone_party.h"
 #include "pc/file.h"
 #include "pc/machine.h"
 #include "terminal/backend.h"
@@ -48,6 +49,11 @@ int play(const app::CommandLine& line) {
   }
   game::Morv game;
   find_data(game, line.data);
+  std::optional<party::PhoneParty> phones;
+  if (line.party) {
+    phones.emplace(line.listen, line.port);
+    game.answers = &phones->answers();
+  }
   int status = 0;
   {
     terminal::TerminalBackend terminal(STDIN_FILENO, STDOUT_FILENO);
@@ -55,6 +61,7 @@ int play(const app::CommandLine& line) {
     status = game.run();
     pc::machine().show_screen();  // the cleared screen, before the terminal is given back
   }
+  if (phones) phones->over(game);
   std::fputs(app::summary(game).c_str(), stdout);
   return status;
 }
@@ -78,7 +85,7 @@ int main(int argc, char** argv) {
   }
   try {
     return play(line);
-  } catch (const std::runtime_error& cannot_start) {  // no usable terminal
+  } catch (const std::runtime_error& cannot_start) {  // no usable terminal, or no port
     std::fprintf(stderr, "morv: %s\n", cannot_start.what());
     return 1;
   }

@@ -1,0 +1,265 @@
+// Whole parties on phones: the game headless on the scripted keyboard as the shared screen, its
+// server on the loopback, and WebSocket phones in this test process answering on threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "game/morv.h"
+#include "party/phone_party.h"
+#include "pc/machine.h"
+#include "test_support/party.h"
+#include "test_support/phone_client.h"
+#include "test_support/screen_text.h"
+
+namespace party {
+namespace {
+
+using nlohmann::json;
+using test_support::PhoneClient;
+
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+std::string shared_screen() {
+  return test_support::screen_picture(pc::machine().screen());
+}
+
+// A phone held by a player: joins, then answers every question it is asked with `answer` (an
+// empty answer leaves the question unanswered) until the game is over or `drop` says to let the
+// connection go.
+class Player {
+ public:
+  using Answerer = std::function<json(const json& screen)>;
+
+  Player(unsigned short port, std::string name, Answerer answer)
+      : name_(std::move(name)), answer_(std::move(answer)), port_(port) {
+    phone_ = std::make_unique<PhoneClient>(port_);
+  }
+  // Joins room `code` and plays on a thread of its own.
+  void play(const std::string& code) {
+    phone_->send({{"type", "join"}, {"room", code}, {"name", name_}});
+    thread_ = std::thread([this] { run(); });
+  }
+  ~Player() { wait(); }
+  // Until the phone has heard that the game is over.
+  void wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
+
+  std::function<bool(const json& screen)> drop = [](const json&) { return false; };
+  std::vector<json> screens;  // every screen shown, in order
+  std::string token;
+  bool over = false;
+  int comebacks = 0;
+
+ private:
+  void run() {
+    while (std::optional<json> message = phone_->receive()) {
+      if ((*message)["type"] == "seated") token = (*message)["token"];
+      if ((*message)["type"] != "screen") continue;
+      screens.push_back(*message);
+      if (message->value("over", false)) {
+        over = true;
+        return;
+      }
+      const std::string ask = (*message)["ask"];
+      if (ask.empty()) continue;
+      if (drop(*message)) {
+        // The phone sleeps through the question, then comes back on a new connection.
+        phone_->close();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        phone_ = std::make_unique<PhoneClient>(port_);
+        phone_->send({{"type", "back"}, {"token", token}});
+        ++comebacks;
+        continue;
+      }
+      json reply = answer_(*message);
+      if (reply.empty()) continue;
+      reply["type"] = ask;
+      reply["token"] = token;
+      phone_->send(reply);
+    }
+  }
+
+  std::string name_;
+  Answerer answer_;
+  unsigned short port_;
+  std::unique_ptr<PhoneClient> phone_;
+  std::thread thread_;
+};
+
+// The first candidate, the file's definition kept, an invention of one's own, the first item
+// offered.
+json plain_answer(const std::string& name, const json& screen) {
+  const std::string ask = screen["ask"];
+  if (ask == "pick") return {{"item", 1}};
+  if (ask == "reword") return {{"text", ""}};
+  if (ask == "invent") return {{"text", "made up by " + name}};
+  if (ask == "vote") return {{"slot", screen["items"][0]["slot"]}};
+  return {};
+}
+
+class PartyGameTest : public ::testing::Test {
+ protected:
+  test_support::ScriptedBackend keys;
+  std::vector<record::DEFINITION> words = test_support::numbered_words(30, 30);
+  test_support::GameFolder folder{words};
+  game::Morv game;
+  PhoneParty phones{"127.0.0.1", 0};
+  std::vector<std::unique_ptr<Player>> players;
+  std::function<bool(const std::string& screen)> skip = [](const std::string&) { return false; };
+  std::vector<std::string> results;
+
+  void SetUp() override { game.answers = &phones.answers(); }
+
+  Player& seat(const std::string& name, Player::Answerer answer) {
+    players.push_back(std::make_unique<Player>(phones.server().port(), name, std::move(answer)));
+    players.back()->play(phones.room().code());
+    return *players.back();
+  }
+  void wait_for_phones() {
+    for (auto& player : players) player->wait();
+  }
+  Player& seat(const std::string& name) {
+    return seat(name, [name](const json& screen) { return plain_answer(name, screen); });
+  }
+
+  // The host at the keyboard: starts once everyone is seated, sets the target, presses a key for
+  // the title, the results and the score tables, and Esc where `skip` says.
+  int play() {
+    keys.seat_player([this] {
+      const std::string screen = shared_screen();
+      if (has(screen, "Party on phones")) {
+        if (phones.room().seats() == static_cast<int>(players.size())) keys.type("\n");
+      } else if (has(screen, "Score needed")) {
+        keys.type("5\n");
+      } else if (has(screen, "Waiting for")) {
+        if (skip(screen)) keys.press(pc::keys::ESC);
+      } else {
+        if (has(screen, "Correct choice was")) results.push_back(screen);
+        keys.type(" ");
+      }
+    });
+    game::start_services(keys);
+    const int status = game.run();
+    phones.over(game);
+    return status;
+  }
+};
+
+TEST_F(PartyGameTest, ThreePhonesPlayAWholeGameToTheWinner) {
+  Player& ann = seat("ann");
+  seat("bob");
+  seat("cy");
+  EXPECT_EQ(play(), 0);
+  EXPECT_EQ(game.NP, 3);
+  EXPECT_EQ(std::string(game.NAM[1]), "Ann");
+  EXPECT_GE(game.total(game.winner()), 5);
+  ASSERT_FALSE(results.empty());
+  EXPECT_TRUE(has(results.front(), "Correct choice was"));
+  wait_for_phones();
+  // Every question came to the phones, and the winner to each of them.
+  bool picked = false, voted = false, invented = false, reworded = false;
+  for (const json& screen : ann.screens) {
+    picked |= screen["ask"] == "pick";
+    voted |= screen["ask"] == "vote";
+    invented |= screen["ask"] == "invent";
+    reworded |= screen["ask"] == "reword";
+  }
+  EXPECT_TRUE(picked && voted && invented && reworded);
+  EXPECT_TRUE(ann.over);
+  bool told_winner = false;
+  for (const json& screen : ann.screens)
+    told_winner |= screen.value("winner", "") == std::string(game.NAM[game.winner()]);
+  EXPECT_TRUE(told_winner);
+}
+
+TEST_F(PartyGameTest, TheChoosersPrivateScreensGoToTheChooserAlone) {
+  Player& ann = seat("ann");
+  Player& bob = seat("bob");
+  seat("cy");
+  EXPECT_EQ(play(), 0);
+  wait_for_phones();
+  auto saw = [](const Player& player, const char* field, const char* ask) {
+    for (const json& screen : player.screens)
+      if (screen.contains(field) && screen["ask"] == ask) return true;
+    return false;
+  };
+  EXPECT_TRUE(saw(ann, "candidates", "pick"));
+  EXPECT_TRUE(saw(ann, "definition", "reword"));
+  // Bob saw candidates only on his own turns: every screen with them came while he chose.
+  for (const json& screen : bob.screens)
+    if (screen.contains("candidates") || screen.contains("definition")) {
+      EXPECT_TRUE(screen["ask"] == "pick" || screen["ask"] == "reword" || screen["sent"] == true);
+    }
+}
+
+TEST_F(PartyGameTest, APhoneReconnectsInTheMiddleOfTheVote) {
+  seat("ann");
+  Player& bob = seat("bob");
+  seat("cy");
+  std::atomic<int> drops = 0;
+  bob.drop = [&](const json& screen) { return screen["ask"] == "vote" && drops++ == 0; };
+  EXPECT_EQ(play(), 0);
+  wait_for_phones();
+  EXPECT_EQ(bob.comebacks, 1);
+  EXPECT_GE(game.total(game.winner()), 5);
+  // The vote came again on the new connection and was answered there.
+  int votes = 0;
+  for (const json& screen : bob.screens) votes += screen["ask"] == "vote";
+  EXPECT_GE(votes, 2);
+}
+
+TEST_F(PartyGameTest, ASkippedPlayerInventsNothingAndMisses) {
+  seat("ann");
+  seat("bob");
+  seat("cy", [](const json&) { return json{}; });  // never answers
+  skip = [](const std::string& screen) { return has(screen, "Waiting for Cy ("); };
+  EXPECT_EQ(play(), 0);
+  wait_for_phones();
+  EXPECT_EQ(game.SCORE[3][1], 0);  // never guessed
+  EXPECT_EQ(game.SCORE[3][2], 0);  // nobody was fooled by an empty invention
+  EXPECT_GE(game.total(game.winner()), 5);
+}
+
+TEST_F(PartyGameTest, SixtyIdleConnectionsBesideAGame) {
+  std::vector<std::unique_ptr<PhoneClient>> idle;
+  for (int i = 0; i < 60; ++i)
+    idle.push_back(std::make_unique<PhoneClient>(phones.server().port()));
+  seat("ann");
+  seat("bob");
+  seat("cy");
+  EXPECT_EQ(play(), 0);
+  EXPECT_GE(game.total(game.winner()), 5);
+  EXPECT_EQ(phones.server().connections(), 63u);
+}
+
+TEST_F(PartyGameTest, ConnectionsAboveTheCapAreClosed) {
+  std::vector<std::unique_ptr<PhoneClient>> idle;
+  for (std::size_t i = 0; i < MAX_CONNECTIONS; ++i)
+    idle.push_back(std::make_unique<PhoneClient>(phones.server().port()));
+  EXPECT_THROW(PhoneClient extra(phones.server().port()), std::exception);
+  idle.pop_back();
+  for (int tries = 0; phones.server().connections() == MAX_CONNECTIONS && tries < 100; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_NO_THROW(PhoneClient again(phones.server().port()));
+}
+
+TEST_F(PartyGameTest, AnOversizedMessageClosesItsConnection) {
+  PhoneClient phone(phones.server().port());
+  phone.send_text(std::string(MESSAGE_LIMIT + 1, 'x'));
+  EXPECT_FALSE(phone.receive());
+  PhoneClient other(phones.server().port());
+  other.send_text("not json");
+  std::optional<json> refused = other.receive();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ((*refused)["reason"], "not JSON");
+}
+
+}  // namespace
+}  // namespace party

@@ -1,0 +1,55 @@
+// The party's parts put together, and this machine's address on its network.
+#include "party/phone_party.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <chrono>
+#include <thread>
+
+#include "party/secrets.h"
+
+namespace party {
+
+std::string network_address() {
+  ifaddrs* interfaces = nullptr;
+  std::string found = "127.0.0.1";
+  if (getifaddrs(&interfaces) != 0) return found;
+  for (ifaddrs* i = interfaces; i != nullptr; i = i->ifa_next) {
+    if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
+    if ((i->ifa_flags & IFF_UP) == 0 || (i->ifa_flags & IFF_LOOPBACK) != 0) continue;
+    char text[INET_ADDRSTRLEN];
+    const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+    if (inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text) != nullptr) {
+      found = text;
+      break;
+    }
+  }
+  freeifaddrs(interfaces);
+  return found;
+}
+
+PhoneParty::PhoneParty(const std::string& address, unsigned short port)
+    : server_(address, port),
+      room_(new_room_code(),
+            [this](ConnectionId to, std::string text) { server_.send(to, std::move(text)); }),
+      link_("http://" + (address == "0.0.0.0" ? network_address() : address) + ":" +
+            std::to_string(server_.port()) + "/"),
+      phones_(room_, link_) {
+  server_.start([this](ConnectionId from, const std::string& where,
+                       std::string_view text) { room_.receive(from, where, text); },
+                [this](ConnectionId from) { room_.closed(from); });
+}
+
+PhoneParty::~PhoneParty() {
+  server_.stop();
+}
+
+void PhoneParty::over(const game::Morv& game) {
+  phones_.game_over(game);
+  // The last messages are on their way out before the connections close.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+}  // namespace party

@@ -1,0 +1,42 @@
+// A party on phones, whole: the server listening, its room with a fresh code, and the answers the
+// game takes from the seats. The network thread stops before the room goes.
+#pragma once
+
+#include <string>
+
+#include "party/phone_answers.h"
+#include "party/room.h"
+#include "party/server.h"
+
+namespace party {
+
+class PhoneParty {
+ public:
+  // Listens on `address` and `port` (0: any free port); throws when it cannot. The phones are
+  // told to open http://HOST:PORT/, HOST the address or, for any address, this machine's own on
+  // its network.
+  PhoneParty(const std::string& address, unsigned short port);
+  ~PhoneParty();
+  PhoneParty(const PhoneParty&) = delete;
+  PhoneParty& operator=(const PhoneParty&) = delete;
+
+  game::Answers& answers() { return phones_; }
+  Room& room() { return room_; }
+  Server& server() { return server_; }
+  // What the phones open, http://HOST:PORT/.
+  const std::string& link() const { return link_; }
+  // The phones hear that the game is over, before the server goes.
+  void over(const game::Morv& game);
+
+ private:
+  Server server_;
+  Room room_;
+  std::string link_;
+  PhoneAnswers phones_;
+};
+
+// The address of this machine that other machines on its network reach: the first IPv4 address
+// of an interface that is up and not the loopback; the loopback when there is none.
+std::string network_address();
+
+}  // namespace party

@@ -1,0 +1,32 @@
+// A phone for tests: a WebSocket client on Boost.Beast that talks to the party's server on the
+// loopback, message by message, blocking.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace test_support {
+
+class PhoneClient {
+ public:
+  // Connects to ws://127.0.0.1:PORT/socket; throws when it cannot.
+  explicit PhoneClient(unsigned short port);
+  ~PhoneClient();
+  PhoneClient(const PhoneClient&) = delete;
+  PhoneClient& operator=(const PhoneClient&) = delete;
+
+  void send(const nlohmann::json& message);
+  void send_text(const std::string& text);
+  // The next message; nothing once the connection is closed.
+  std::optional<nlohmann::json> receive();
+  // Closes the connection from this side.
+  void close();
+
+ private:
+  struct Socket;
+  std::unique_ptr<Socket> socket_;
+};
+
+}  // namespace test_support
