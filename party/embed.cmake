@@ -1,5 +1,5 @@
 # Writes the file INPUT into the header OUTPUT as the C++ string PAGE_TEXT, in raw string pieces
-# short enough for every compiler.
+# short enough for every compiler; an unchanged header is left as it is, so nothing is rebuilt.
 file(READ ${INPUT} text)
 string(LENGTH "${text}" length)
 set(out "// Generated from page.html at build time.\n#pragma once\n#include <string_view>\n")
@@ -11,4 +11,10 @@ while(at LESS length)
   math(EXPR at "${at} + 2000")
 endwhile()
 string(APPEND out ";\n")
-file(WRITE ${OUTPUT} "${out}")
+set(old "")
+if(EXISTS ${OUTPUT})
+  file(READ ${OUTPUT} old)
+endif()
+if(NOT old STREQUAL out)
+  file(WRITE ${OUTPUT} "${out}")
+endif()

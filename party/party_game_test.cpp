@@ -229,6 +229,7 @@ TEST_F(PartyGameTest, ASkippedPlayerInventsNothingAndMisses) {
 
 TEST_F(PartyGameTest, SixtyIdleConnectionsBesideAGame) {
   std::vector<std::unique_ptr<PhoneClient>> idle;
+  idle.reserve(60);
   for (int i = 0; i < 60; ++i)
     idle.push_back(std::make_unique<PhoneClient>(phones.server().port()));
   seat("ann");
@@ -241,6 +242,7 @@ TEST_F(PartyGameTest, SixtyIdleConnectionsBesideAGame) {
 
 TEST_F(PartyGameTest, ConnectionsAboveTheCapAreClosed) {
   std::vector<std::unique_ptr<PhoneClient>> idle;
+  idle.reserve(MAX_CONNECTIONS);
   for (std::size_t i = 0; i < MAX_CONNECTIONS; ++i)
     idle.push_back(std::make_unique<PhoneClient>(phones.server().port()));
   EXPECT_THROW(PhoneClient extra(phones.server().port()), std::exception);

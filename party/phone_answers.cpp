@@ -16,7 +16,6 @@ using game::Morv;
 using nlohmann::json;
 namespace layout = game::layout;
 
-constexpr Integer OWN_WORD = 4;
 // The status window: one row across the screen's foot.
 constexpr layout::Rect STATUS_WINDOW{2, 24, 79, 24};
 
@@ -132,14 +131,12 @@ std::string PhoneAnswers::rewording(Morv& game) {
 
 game::PlayerTexts PhoneAnswers::inventions(Morv& game) {
   const std::string word(game.W), speech(game.PART);
+  const std::string question = "Invent a definition for " + word + " (" + speech + ")";
   std::vector<int> inventors;
   for (int seat = 1; seat <= game.NP; ++seat) {
     if (seat == game.PL) continue;
     inventors.push_back(seat);
-    room_.show(seat,
-               {{"text", utf8("Invent a definition for " + word + " (" + speech + ")")},
-                {"word", utf8(word)},
-                {"speech", utf8(speech)}},
+    room_.show(seat, {{"text", utf8(question)}, {"word", utf8(word)}, {"speech", utf8(speech)}},
                Ask::INVENT);
   }
   pc::machine().console().clear();

@@ -1,0 +1,181 @@
+#!/usr/bin/python3
+"""A whole party on phones in a real browser: the real binary with --party in tmux as the shared
+screen, and three headless Chromium pages driven by Selenium as the phones, from the lobby to the
+winner, the tmux screen and each page read at every stage.
+
+Usage: party_browser_test.py MORV DATA_FOLDER [PICTURE]
+PICTURE, when given, is where a picture of a phone's page (the chooser's word menu) is saved.
+"""
+
+import os
+import re
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+
+MORV, DATA = sys.argv[1], sys.argv[2]
+PICTURE = sys.argv[3] if len(sys.argv) > 3 else None
+NAMES = ["ann", "bob", "cy"]
+WORK = tempfile.mkdtemp(prefix="morv-party-e2e-")
+TMUX = ["tmux", "-f", "/dev/null", "-L", f"morv-party-{os.getpid()}"]
+
+
+def fail(message):
+    print(f"FAIL: {message}\n--- screen ---\n{screen()}", flush=True)
+    raise SystemExit(1)
+
+
+def screen():
+    return subprocess.run(TMUX + ["capture-pane", "-p", "-t", "e2e"], capture_output=True,
+                          text=True, check=False).stdout
+
+
+def keys(*names):
+    subprocess.run(TMUX + ["send-keys", "-t", "e2e", *names], check=True)
+
+
+def wait_for(test, what, seconds=20):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = test()
+        if found:
+            return found
+        time.sleep(0.05)
+    fail(f"waited for {what}")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def phone(index):
+    options = webdriver.ChromeOptions()
+    for flag in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync",
+                 f"--user-data-dir={WORK}/chromium-{index}"]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
+    service = Service(executable_path=shutil.which("chromedriver"))
+    driver = webdriver.Chrome(options=options, service=service)
+    # A phone's screen, 360 pixels wide; a headless window cannot be made that narrow.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 360, "height": 740, "deviceScaleFactor": 1, "mobile": True})
+    return driver
+
+
+def page_text(driver):
+    return driver.find_element(By.ID, "screen").text
+
+
+def asked(driver):
+    return driver.find_element(By.ID, "question").get_attribute("data-ask") or ""
+
+
+def answer(driver, name, ask):
+    buttons = driver.find_elements(By.CSS_SELECTOR, "#question button")
+    if ask in ("pick", "vote"):
+        buttons[0].click()
+    else:
+        if ask == "invent":
+            driver.find_element(By.ID, "answer-text").send_keys(f"made up by {name}")
+        buttons[-1].click()
+
+
+def main():
+    for name in ("word1.dat", "morv.scr"):
+        shutil.copy(os.path.join(DATA, name), WORK)
+    port = free_port()
+    subprocess.run(TMUX + ["new-session", "-d", "-x", "80", "-y", "25", "-s", "e2e", "-c", WORK,
+                           f"'{MORV}' --party --listen 127.0.0.1 --port {port}; "
+                           "echo EXIT=$?; sleep 600", ";", "set", "-g", "escape-time", "0"],
+                   check=True)
+    phones = []
+    try:
+        wait_for(lambda: "Ver " in screen(), "the title")
+        keys("Enter")
+        lobby = wait_for(lambda: "Party on phones" in screen() and screen(), "the lobby")
+        code = re.search(r"^║.*\s([ACDEFHJKMNPRTWXY]{5})\s+║$", lobby, re.M)
+        if not code or f"http://127.0.0.1:{port}/" not in lobby:
+            fail("no room code or address in the lobby")
+        phones = [phone(i) for i in range(len(NAMES))]
+        for number, (driver, name) in enumerate(zip(phones, NAMES), 1):
+            driver.get(f"http://127.0.0.1:{port}/#{code.group(1)}")
+            wait_for(lambda: driver.find_element(By.ID, "name").is_displayed(), "the join form")
+            if driver.find_element(By.ID, "room").get_attribute("value") != code.group(1):
+                fail("the page did not take the room code from its address")
+            driver.find_element(By.ID, "name").send_keys(name)
+            driver.find_element(By.ID, "join-button").click()
+            wait_for(lambda: f"{number}. {name}" in screen(), f"{name} in the lobby")
+            wait_for(lambda: "Waiting for the game to start" in page_text(driver), "the seat")
+        keys("Enter")
+        wait_for(lambda: "Score needed to win" in screen(), "the score question")
+        if "The host is setting the score" not in page_text(phones[0]):
+            fail("the phones do not say what the host does")
+        keys("5", "Enter")
+        play(phones)
+        wait_for(lambda: "EXIT=0" in screen(), "the end with status 0", 10)
+        for driver in phones:
+            wait_for(lambda: "The game is over." in page_text(driver), "the phones told")
+        print("all passed")
+    finally:
+        for driver in phones:
+            driver.quit()
+        subprocess.run(TMUX + ["kill-server"], check=False, capture_output=True)
+        shutil.rmtree(WORK, ignore_errors=True)
+
+
+def play(phones):
+    seen = set()
+    deadline = time.monotonic() + 240
+    while time.monotonic() < deadline:
+        now = screen()
+        if "Scores at end of round" in now:
+            seen.add("scores")
+            if " wins!" in now:
+                if not {"pick", "reword", "invent", "vote", "results"} <= seen:
+                    fail(f"a stage was never seen: {sorted(seen)}")
+                keys("Enter")
+                return
+            keys("Enter")
+            wait_for(lambda: "Scores at end of round" not in screen(), "the score table gone")
+            continue
+        if "Correct choice was" in now:
+            seen.add("results")
+            keys("Enter")
+            wait_for(lambda: "Correct choice was" not in screen(), "the results gone")
+            continue
+        for driver, name in zip(phones, NAMES):
+            ask = asked(driver)
+            if not ask:
+                continue
+            seen.add(ask)
+            text = page_text(driver)
+            if ask == "pick":
+                # The candidates are on the chooser's phone, never on the shared screen.
+                if "Word selection" in now or "Choose a word" not in text:
+                    fail("the word menu is not the chooser's alone")
+                others = [page_text(d) for d in phones if d is not driver]
+                if not all("is choosing a word" in t for t in others):
+                    fail("the other phones do not say who chooses")
+                if PICTURE and not os.path.exists(PICTURE):
+                    driver.save_screenshot(PICTURE)
+            if ask == "vote":
+                wait_for(lambda: "Choose a definition" in screen(), "the voting menu shared")
+            answer(driver, name, ask)
+            wait_for(lambda: asked(driver) != ask or "Sent." in page_text(driver), "the answer")
+        time.sleep(0.1)
+    fail("no winner in time")
+
+
+main()
