@@ -54,6 +54,7 @@ lint:
 
 bench: all
 	bench/run $(BUILD)
+	bench/party $(BUILD)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
