@@ -252,6 +252,13 @@ TEST_F(PartyGameTest, ConnectionsAboveTheCapAreClosed) {
   EXPECT_NO_THROW(PhoneClient again(phones.server().port()));
 }
 
+TEST_F(PartyGameTest, OnlyThePartysOwnPageMayOpenAWebSocket) {
+  const std::string host = "127.0.0.1:" + std::to_string(phones.server().port());
+  EXPECT_NO_THROW(PhoneClient own(phones.server().port(), "http://" + host));
+  EXPECT_THROW(PhoneClient other(phones.server().port(), "http://elsewhere.example"),
+               std::exception);
+}
+
 TEST_F(PartyGameTest, AnOversizedMessageClosesItsConnection) {
   PhoneClient phone(phones.server().port());
   phone.send_text(std::string(MESSAGE_LIMIT + 1, 'x'));

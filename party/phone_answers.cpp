@@ -23,9 +23,14 @@ std::string utf8(std::string_view cp437) {
   return pc::cp437_to_utf8(cp437);
 }
 
-std::string names(const Morv& game, const std::vector<int>& seats) {
+// The players' names; with `room`, those whose phone is not connected marked "(away)".
+std::string names(const Morv& game, const std::vector<int>& seats, Room* room = nullptr) {
   std::string text;
-  for (int seat : seats) text += (text.empty() ? "" : ", ") + std::string(game.NAM[seat]);
+  for (int seat : seats) {
+    if (!text.empty()) text += ", ";
+    text += std::string(game.NAM[seat]);
+    if (room && !room->connected(seat)) text += " (away)";
+  }
   return text;
 }
 
@@ -62,7 +67,7 @@ std::vector<std::optional<Answer>> PhoneAnswers::collect(Morv& game,
       (answers[i] || skipped[i] ? answered : waiting).push_back(seats[i]);
     }
     if (waiting.empty()) break;
-    std::string line = "Waiting for " + names(game, waiting) + " (Esc: go on without)";
+    std::string line = "Waiting for " + names(game, waiting, &room_) + " (Esc: go on without)";
     if (!answered.empty()) line += ".  Done: " + names(game, answered);
     if (line != shown) {
       screen::CLEARWIN(game.BARFORE, game.BARBACK);

@@ -46,6 +46,14 @@ http::response<http::string_body> page_response(unsigned version) {
   return response;
 }
 
+// A browser names the page that opens a WebSocket; only the party's own page may. Clients that are
+// not browsers name none.
+bool same_origin(const http::request<http::string_body>& request) {
+  auto origin = request.find(http::field::origin);
+  if (origin == request.end()) return true;
+  return origin->value() == "http://" + std::string(request[http::field::host]);
+}
+
 http::response<http::string_body> not_found(unsigned version) {
   http::response<http::string_body> response{http::status::not_found, version};
   response.set(http::field::content_type, "text/plain; charset=utf-8");
@@ -106,7 +114,8 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
 
   void answer_request() {
     http::request<http::string_body> request = parser_->release();
-    if (websocket::is_upgrade(request) && request.target() == "/socket") return upgrade(request);
+    if (websocket::is_upgrade(request) && request.target() == "/socket" && same_origin(request))
+      return upgrade(request);
     auto response = request.method() == http::verb::get && request.target() == "/"
                         ? page_response(request.version())
                         : not_found(request.version());

@@ -9,8 +9,8 @@
 //
 // Limits: at most MAX_CONNECTIONS connections at once (more are closed as they come); a message
 // over MESSAGE_LIMIT closes its connection; a request is read with small header and body limits
-// and must come within REQUEST_TIME. Only GET / (the page) and the upgrade at /socket are served;
-// nothing is ever read from the disk.
+// and must come within REQUEST_TIME. Only GET / (the page) and the upgrade at /socket from the
+// page itself are served; nothing is ever read from the disk.
 #pragma once
 
 #include <chrono>

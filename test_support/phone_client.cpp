@@ -18,8 +18,14 @@ struct PhoneClient::Socket {
   beast::websocket::stream<tcp::socket> ws{io};
 };
 
-PhoneClient::PhoneClient(unsigned short port) : socket_(std::make_unique<Socket>()) {
+PhoneClient::PhoneClient(unsigned short port, const std::string& origin)
+    : socket_(std::make_unique<Socket>()) {
   socket_->ws.next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
+  if (!origin.empty())
+    socket_->ws.set_option(
+        beast::websocket::stream_base::decorator([origin](beast::websocket::request_type& request) {
+          request.set(beast::http::field::origin, origin);
+        }));
   socket_->ws.handshake("127.0.0.1:" + std::to_string(port), "/socket");
   socket_->ws.text(true);
 }

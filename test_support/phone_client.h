@@ -11,8 +11,9 @@ namespace test_support {
 
 class PhoneClient {
  public:
-  // Connects to ws://127.0.0.1:PORT/socket; throws when it cannot.
-  explicit PhoneClient(unsigned short port);
+  // Connects to ws://127.0.0.1:PORT/socket, as a page of `origin` when one is given; throws when
+  // it cannot.
+  explicit PhoneClient(unsigned short port, const std::string& origin = "");
   ~PhoneClient();
   PhoneClient(const PhoneClient&) = delete;
   PhoneClient& operator=(const PhoneClient&) = delete;
