@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A whole party on phones in a real browser: the real binary with --party in tmux as the shared
 screen, and three headless Chromium pages driven by Selenium as the phones, from the lobby to the
-winner, the tmux screen and each page read at every stage.
+winner, the tmux screen and each page read at every stage; one page reloads in the middle of a
+vote and comes back to it.
 
 Usage: party_browser_test.py MORV DATA_FOLDER [PICTURE]
 PICTURE, when given, is where a picture of a phone's page (the chooser's word menu) is saved.
@@ -137,13 +138,14 @@ def main():
 
 def play(phones):
     seen = set()
+    reloaded = False
     deadline = time.monotonic() + 240
     while time.monotonic() < deadline:
         now = screen()
         if "Scores at end of round" in now:
             seen.add("scores")
             if " wins!" in now:
-                if not {"pick", "reword", "invent", "vote", "results"} <= seen:
+                if not {"pick", "reword", "invent", "vote", "results", "reload"} <= seen:
                     fail(f"a stage was never seen: {sorted(seen)}")
                 keys("Enter")
                 return
@@ -172,6 +174,12 @@ def play(phones):
                     driver.save_screenshot(PICTURE)
             if ask == "vote":
                 wait_for(lambda: "Choose a definition" in screen(), "the voting menu shared")
+                if not reloaded and driver is phones[1]:
+                    # The phone reloads in the middle of the vote: back to its seat and its vote.
+                    reloaded = True
+                    driver.refresh()
+                    wait_for(lambda: asked(driver) == "vote", "the vote again after a reload")
+                    seen.add("reload")
             answer(driver, name, ask)
             wait_for(lambda: asked(driver) != ask or "Sent." in page_text(driver), "the answer")
         time.sleep(0.1)

@@ -199,6 +199,35 @@ TEST_F(PartyGameTest, TheChoosersPrivateScreensGoToTheChooserAlone) {
     }
 }
 
+TEST_F(PartyGameTest, MoreWordsThenAWordOfOnesOwnAndTextAsTyped) {
+  int picks = 0;
+  seat("ann", [&picks](const json& screen) {
+    if (screen["ask"] == "pick") return json{{"item", ++picks == 1 ? 5 : 4}};
+    if (screen["ask"] == "own")
+      return json{{"word", "zorbit"}, {"speech", "verb"}, {"definition", "to orbit\u0007 oddly"}};
+    return plain_answer("ann", screen);
+  });
+  Player& bob = seat("bob", [](const json& screen) {
+    if (screen["ask"] == "invent") return json{{"text", "caf\u00e9 \u2603 \tnoir"}};
+    return plain_answer("bob", screen);
+  });
+  seat("cy");
+  EXPECT_EQ(play(), 0);
+  wait_for_phones();
+  ASSERT_FALSE(results.empty());
+  EXPECT_TRUE(has(results.front(), "File definition of zorbit:")) << results.front();
+  EXPECT_TRUE(has(results.front(), "to orbit oddly"));  // the bell left out
+  // A second set of candidates came to the chooser before the word of her own.
+  EXPECT_GE(picks, 2);
+  // Bob's invention, in code page 437 and back, as the voters were offered it.
+  bool offered = false;
+  for (const json& screen : players[2]->screens)
+    for (const json& item : screen.value("items", json::array()))
+      offered |= item["text"] == "Caf\u00e9  noir";
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(bob.over);
+}
+
 TEST_F(PartyGameTest, APhoneReconnectsInTheMiddleOfTheVote) {
   seat("ann");
   Player& bob = seat("bob");
