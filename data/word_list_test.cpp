@@ -9,6 +9,10 @@
 // character that is not a letter or digit separates words. A run is a sequence of consecutive
 // words; it counts only when at least two of its words are content words (not in kStopWords), so
 // that unavoidable phrasings such as "to make it one of" or "in the middle of the" never count.
+// When a decoy is measured against other definitions, the frame words that only say what kind of
+// thing is defined (kFrameWords: "a figure of speech", "the scientific study of", "a small ...")
+// are not content words either: real definitions use those frames all the time, and a decoy
+// barred from them would give itself away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,14 +90,29 @@ std::vector<std::string> words_of(const std::string& text) {
   return words;
 }
 
+const std::unordered_set<std::string> kFrameWords = {
+    "person",     "people",  "someone",  "something", "thing",  "things",   "kind",
+    "type",       "sort",    "form",     "part",      "piece",  "act",      "state",
+    "condition",  "quality", "process",  "practice",  "study",  "branch",   "science",
+    "scientific", "art",     "figure",   "speech",    "word",   "words",    "instrument",
+    "device",     "tool",    "measure",  "measuring", "unit",   "use",      "used",
+    "using",      "make",    "made",     "making",    "small",  "large",    "little",
+    "tiny",       "ancient", "medieval", "old",       "former", "tropical", "american",
+    "european",   "african", "asian",    "british"};
+
+// Whether frame words count as content words of a run.
+enum class Frames { kCount, kIgnore };
+
 // Every run of n consecutive words of the text that holds at least two content words.
-std::vector<std::string> runs_of(const std::string& text, std::size_t n) {
+std::vector<std::string> runs_of(const std::string& text, std::size_t n,
+                                 Frames frames = Frames::kCount) {
   std::vector<std::string> words = words_of(text), runs;
   for (std::size_t i = 0; i + n <= words.size(); ++i) {
     int content = 0;
     std::string run;
     for (std::size_t k = i; k < i + n; ++k) {
-      content += !kStopWords.count(words[k]);
+      content +=
+          !kStopWords.count(words[k]) && (frames == Frames::kCount || !kFrameWords.count(words[k]));
       run += (k > i ? " " : "") + words[k];
     }
     if (content >= 2) runs.push_back(run);
@@ -252,11 +271,11 @@ TEST(WordList, InventedDefinitionsEchoNoOtherDefinition) {
   std::unordered_map<std::string, const Entry*> real_runs, invented_runs;
   for (const Entry& e : table())
     if (!e.invented)
-      for (const std::string& run : runs_of(e.def, 4)) real_runs.emplace(run, &e);
+      for (const std::string& run : runs_of(e.def, 4, Frames::kIgnore)) real_runs.emplace(run, &e);
   for (const Entry& e : table()) {
     if (!e.invented) continue;
     bool echoes_real = false, echoes_invented = false;  // one report of each kind a record
-    for (const std::string& run : runs_of(e.def, 4)) {
+    for (const std::string& run : runs_of(e.def, 4, Frames::kIgnore)) {
       auto real = real_runs.find(run);
       if (!echoes_real && real != real_runs.end() && real->second->word != e.word) {
         ADD_FAILURE() << at(e) << " shares \"" << run << "\" with the real " << at(*real->second);
@@ -315,19 +334,20 @@ TEST(WordList, NoDefinitionCopiesAGlossOfItsWord) {
 }
 
 // A decoy must be false for every word of the list: close to a gloss (a shared run of four words
-// with two content words) it could be the true meaning of one.
+// with two content words, frame words aside) it could be the true meaning of one.
 TEST(WordList, NoInventedDefinitionIsCloseToAGloss) {
   REQUIRE_WORDNET();
   std::unordered_map<std::string, std::string> gloss_runs;  // run -> the word whose gloss has it
   for (const Entry& e : table()) {
     if (e.invented || !wn.synsets_of(e)) continue;
     for (long offset : *wn.synsets_of(e))
-      for (const std::string& run : runs_of(without_examples(wn.gloss.at({e.speech, offset})), 4))
+      for (const std::string& run :
+           runs_of(without_examples(wn.gloss.at({e.speech, offset})), 4, Frames::kIgnore))
         gloss_runs.emplace(run, e.word);
   }
   for (const Entry& e : table()) {
     if (!e.invented) continue;
-    for (const std::string& run : runs_of(e.def, 4)) {
+    for (const std::string& run : runs_of(e.def, 4, Frames::kIgnore)) {
       auto it = gloss_runs.find(run);
       if (it != gloss_runs.end()) {
         ADD_FAILURE() << at(e) << " shares \"" << run << "\" with a gloss of " << it->second;
