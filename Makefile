@@ -1,11 +1,14 @@
 # Wraps CMake: `make` builds the game, `make play` starts it, `make test` runs every test built
 # with GCC, `make test-clang` runs them built with clang, `make lint` runs clang-tidy, `make
-# install` installs (PREFIX, default /usr/local; DESTDIR), `make package` builds a Debian package.
+# install` installs (PREFIX, default /usr/local; DESTDIR), `make package` builds a Debian package,
+# `make fuzz` runs the fuzz targets.
 # Each first installs the Debian packages it needs that are missing (scripts/install-packages).
 BUILD       := build
 TEST_BUILD  := build-test
 CLANG_BUILD := build-clang
 PACKAGE_BUILD := build-package
+FUZZ_BUILD  := build-fuzz
+FUZZ_SECONDS ?= 60
 PREFIX      := /usr/local
 PACKAGES    := scripts/install-packages
 JOBS        := $(shell nproc 2>/dev/null || echo 2)
@@ -29,7 +32,7 @@ CHECKED := -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_COMPILE_WARNING_A
 configure = cmake -S . -B $(1) $(CHECKED) -DCMAKE_CXX_COMPILER=$(2) >/dev/null
 checked_test = cmake --build $(1) -j $(JOBS) && cd $(1) && ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all play test test-clang lint install package bench format clean
+.PHONY: all play test test-clang lint install package fuzz bench format clean
 
 all:
 	$(PACKAGES) play
@@ -46,6 +49,7 @@ test:
 	$(call configure,$(TEST_BUILD),$(GCC))
 	ln -sfn $(TEST_BUILD)/compile_commands.json compile_commands.json
 	$(call checked_test,$(TEST_BUILD))
+	$(MAKE) fuzz FUZZ_SECONDS=3
 
 test-clang:
 	$(PACKAGES) test lint
@@ -74,6 +78,14 @@ package:
 	cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null 2>&1
 	@ls $(PACKAGE_BUILD)/morv_*.deb
 
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS.
+fuzz:
+	$(PACKAGES) fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DMORV_TESTS=OFF -DMORV_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: all
 	bench/run $(BUILD)
 
@@ -81,4 +93,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) compile_commands.json
+	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) compile_commands.json
