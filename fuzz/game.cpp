@@ -1,0 +1,79 @@
+// Fuzzes a whole headless game: the input gives the word file, the title image and the bytes typed
+// at the terminal, in that order; its first four bytes are the word file's and the title's lengths
+// (16 bits each, low byte first, cut to what the input holds).
+//
+// Property: the game always ends, by running to its end or by stopping (the keyboard gone at the
+// end of the bytes, Ctrl-C, a runtime error), and it waits for a key within a bounded number of
+// steps. Every key comes from the finite input, so a game that keeps waiting ends when the bytes
+// run out; what is left is a game stuck between two waits. A stuck loop that still calls the back
+// end is caught by FuzzedBackend's bound on calls between two waits; a loop that calls nothing
+// (a draw that never finds a record, say) is caught by libFuzzer's -timeout, which `make fuzz`
+// sets: the product gets no hook for counting its steps.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "fuzz/check.h"
+#include "fuzz/fuzzed_backend.h"
+#include "game/morv.h"
+
+namespace {
+
+using fuzz::require;
+
+std::filesystem::path folder;
+
+void write_file(const char* name, std::span<const std::uint8_t> bytes) {
+  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+void remove_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+// Takes a 16-bit length, then that many bytes (fewer when the input runs out).
+std::span<const std::uint8_t> take(std::span<const std::uint8_t>& input, std::size_t length) {
+  length = std::min(length, input.size());
+  std::span<const std::uint8_t> part = input.first(length);
+  input = input.subspan(length);
+  return part;
+}
+
+}  // namespace
+
+// The game reads its files from the current directory: a folder of its own for the whole run.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string name = (std::filesystem::temp_directory_path() / "morv-fuzz-XXXXXX").string();
+  require(mkdtemp(name.data()) != nullptr, "a folder for the game's files");
+  folder = name;
+  std::filesystem::current_path(folder);
+  std::atexit(remove_folder);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 4) return 0;
+  std::span<const std::uint8_t> input(data + 4, size - 4);
+  write_file("word1.dat", take(input, data[0] | data[1] << 8));
+  write_file("morv.scr", take(input, data[2] | data[3] << 8));
+
+  fuzz::FuzzedBackend backend(input);
+  auto morv = std::make_unique<game::Morv>();
+  try {
+    game::start_services(backend);
+    require(morv->run() == 0, "a game run to its end exits with 0");
+  } catch (const fuzz::Terminated& stop) {
+    require(stop.status != 0, "a stopped game does not exit with 0");
+  }
+  return 0;
+}
