@@ -2,9 +2,9 @@
 //
 // Properties: the input as code page 437 text, written as UTF-8 and read back as glyphs, comes
 // back exact but for character 0, whose glyph is the blank; read back as text, it comes back the
-// same way when it holds only text characters or 0, and is refused otherwise. The input as UTF-8 never
-// breaks the reader, and what it yields, as text or as glyphs, writes back as the same UTF-8; a
-// text reading is also the glyph reading.
+// same way when it holds only text characters or 0, and is refused otherwise. The input as UTF-8
+// never breaks the reader, and what it yields, as text or as glyphs, writes back as the same UTF-8;
+// a text reading is also the glyph reading.
 #include "pc/cp437.h"
 
 #include <algorithm>
