@@ -30,6 +30,9 @@ class FuzzedBackend : public pc::Backend {
  public:
   explicit FuzzedBackend(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
+  // True once next_key() has said that the keyboard is gone.
+  bool keyboard_gone() const { return gone_ && keys_.empty(); }
+
   bool colour() const override { return true; }
   bool present(const pc::CellMemory&, const pc::Cursor&) override;
   std::optional<pc::Key> next_key() override;

@@ -2,13 +2,15 @@
 // at the terminal, in that order; its first four bytes are the word file's and the title's lengths
 // (16 bits each, low byte first, cut to what the input holds).
 //
-// Property: the game always ends, by running to its end or by stopping (the keyboard gone at the
-// end of the bytes, Ctrl-C, a runtime error), and it waits for a key within a bounded number of
-// steps. Every key comes from the finite input, so a game that keeps waiting ends when the bytes
-// run out; what is left is a game stuck between two waits. A stuck loop that still calls the back
-// end is caught by FuzzedBackend's bound on calls between two waits; a loop that calls nothing
-// (a draw that never finds a record, say) is caught by libFuzzer's -timeout, which `make fuzz`
-// sets: the product gets no hook for counting its steps.
+// Properties: the game always ends, by running to its end or by stopping, and it stops only when
+// Ctrl-C is pressed, when the keyboard is gone at the end of the bytes, or, with runtime error 100
+// at its first draw, when the word file holds no whole record: never on another runtime error of
+// its own, such as a read past the end of the word file; and it waits for a key within a bounded
+// number of steps. Every key comes from the finite input, so a game that keeps waiting ends
+// when the bytes run out; what is left is a game stuck between two waits. A stuck loop that still
+// calls the back end is caught by FuzzedBackend's bound on calls between two waits; a loop that
+// calls nothing (a draw that never finds a record, say) is caught by libFuzzer's -timeout, which
+// `make fuzz` sets: the product gets no hook for counting its steps.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,17 +30,10 @@ namespace {
 
 using fuzz::require;
 
-std::filesystem::path folder;
-
 void write_file(const char* name, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
-}
-
-void remove_folder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }
 
 // Takes a 16-bit length, then that many bytes (fewer when the input runs out).
@@ -51,20 +46,21 @@ std::span<const std::uint8_t> take(std::span<const std::uint8_t>& input, std::si
 
 }  // namespace
 
-// The game reads its files from the current directory: a folder of its own for the whole run.
+// The game reads its files from the current directory: a folder of this process's own in the
+// directory the fuzzer started in, for the whole run.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string name = (std::filesystem::temp_directory_path() / "morv-fuzz-XXXXXX").string();
-  require(mkdtemp(name.data()) != nullptr, "a folder for the game's files");
-  folder = name;
+  const std::filesystem::path folder =
+      std::filesystem::current_path() / ("morv-game-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
   std::filesystem::current_path(folder);
-  std::atexit(remove_folder);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   std::span<const std::uint8_t> input(data + 4, size - 4);
-  write_file("word1.dat", take(input, data[0] | data[1] << 8));
+  const std::span<const std::uint8_t> words = take(input, data[0] | data[1] << 8);
+  write_file("word1.dat", words);
   write_file("morv.scr", take(input, data[2] | data[3] << 8));
 
   fuzz::FuzzedBackend backend(input);
@@ -73,7 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::start_services(backend);
     require(morv->run() == 0, "a game run to its end exits with 0");
   } catch (const fuzz::Terminated& stop) {
-    require(stop.status != 0, "a stopped game does not exit with 0");
+    const bool no_record = words.size() < record::RECORD_SIZE;
+    require(stop.status == 255 || (stop.status == 100 && (backend.keyboard_gone() || no_record)),
+            "a game stops only on Ctrl-C, with the keyboard gone or without a record");
   }
   return 0;
 }
