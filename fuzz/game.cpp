@@ -44,20 +44,33 @@ std::span<const std::uint8_t> take(std::span<const std::uint8_t>& input, std::si
   return part;
 }
 
-}  // namespace
+// The game reads its files from the current directory: a fresh folder in the temporary directory
+// for each game, entered while it plays and removed after, so that libFuzzer's own relative paths
+// keep their meaning.
+class GameFolder {
+ public:
+  GameFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "morv-fuzz-XXXXXX").string();
+    require(mkdtemp(name.data()) != nullptr, "a folder for the game's files");
+    path_ = name;
+    std::filesystem::current_path(path_);
+  }
+  ~GameFolder() {
+    std::filesystem::current_path(start_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
 
-// The game reads its files from the current directory: a folder of this process's own in the
-// directory the fuzzer started in, for the whole run.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::filesystem::path folder =
-      std::filesystem::current_path() / ("morv-game-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
-  return 0;
-}
+ private:
+  std::filesystem::path start_ = std::filesystem::current_path();
+  std::filesystem::path path_;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
+  GameFolder in_folder;
   std::span<const std::uint8_t> input(data + 4, size - 4);
   const std::span<const std::uint8_t> words = take(input, data[0] | data[1] << 8);
   write_file("word1.dat", words);
