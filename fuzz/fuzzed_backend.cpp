@@ -59,7 +59,7 @@ pc::TimeOfDay FuzzedBackend::clock() {
   return {12, 0, 0, 0};
 }
 
-void FuzzedBackend::terminate(int status, std::string_view text) {
+void FuzzedBackend::terminate(int status, std::string_view text, std::string_view) {
   throw Terminated{status, std::string(text)};
 }
 

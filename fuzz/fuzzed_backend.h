@@ -39,7 +39,8 @@ class FuzzedBackend : public pc::Backend {
   void flush_keys() override;
   void beep() override;
   pc::TimeOfDay clock() override;
-  [[noreturn]] void terminate(int status, std::string_view text) override;
+  [[noreturn]] void terminate(int status, std::string_view text,
+                              std::string_view note = {}) override;
 
  private:
   void call();  // one more call without a wait

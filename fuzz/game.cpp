@@ -11,7 +11,7 @@
 // calls the back end is caught by FuzzedBackend's bound on calls between two waits; a loop that
 // calls nothing (a draw that never finds a record, say) is caught by libFuzzer's -timeout, which
 // `make fuzz` sets: the product gets no hook for counting its steps.
-#include <unistd.h>
+#include <stdlib.h>  // mkdtemp
 
 #include <algorithm>
 #include <cstddef>
@@ -30,12 +30,6 @@ namespace {
 
 using fuzz::require;
 
-void write_file(const char* name, std::span<const std::uint8_t> bytes) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 // Takes a 16-bit length, then that many bytes (fewer when the input runs out).
 std::span<const std::uint8_t> take(std::span<const std::uint8_t>& input, std::size_t length) {
   length = std::min(length, input.size());
@@ -44,25 +38,28 @@ std::span<const std::uint8_t> take(std::span<const std::uint8_t>& input, std::si
   return part;
 }
 
-// The game reads its files from the current directory: a fresh folder in the temporary directory
-// for each game, entered while it plays and removed after, so that libFuzzer's own relative paths
-// keep their meaning.
+// A fresh folder in the temporary directory for one game's files, removed after the game.
 class GameFolder {
  public:
   GameFolder() {
     std::string name = (std::filesystem::temp_directory_path() / "morv-fuzz-XXXXXX").string();
     require(mkdtemp(name.data()) != nullptr, "a folder for the game's files");
     path_ = name;
-    std::filesystem::current_path(path_);
   }
   ~GameFolder() {
-    std::filesystem::current_path(start_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
 
+  // Writes `bytes` as the file `name` of the folder and gives its path.
+  std::string write(const char* name, std::span<const std::uint8_t> bytes) const {
+    std::ofstream out(path_ / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    return (path_ / name).string();
+  }
+
  private:
-  std::filesystem::path start_ = std::filesystem::current_path();
   std::filesystem::path path_;
 };
 
@@ -70,14 +67,14 @@ class GameFolder {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
-  GameFolder in_folder;
   std::span<const std::uint8_t> input(data + 4, size - 4);
   const std::span<const std::uint8_t> words = take(input, data[0] | data[1] << 8);
-  write_file("word1.dat", words);
-  write_file("morv.scr", take(input, data[2] | data[3] << 8));
+  const GameFolder folder;
+  auto morv = std::make_unique<game::Morv>();
+  morv->word_file = folder.write("word1.dat", words);
+  morv->title_file = folder.write("morv.scr", take(input, data[2] | data[3] << 8));
 
   fuzz::FuzzedBackend backend(input);
-  auto morv = std::make_unique<game::Morv>();
   try {
     game::start_services(backend);
     require(morv->run() == 0, "a game run to its end exits with 0");
