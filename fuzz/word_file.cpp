@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (std::size_t k = 0; k < size / record::RECORD_SIZE; ++k) {
     const RecordBytes bytes = tools::record_at(file, k);
-    require(std::equal(bytes.begin(), bytes.end(), file.begin() + k * record::RECORD_SIZE),
+    require(std::equal(bytes.begin(), bytes.end(), data + k * record::RECORD_SIZE),
             "record_at gives the record's own bytes");
     const record::DEFINITION d = record::DEFINITION::decode(bytes);
     const auto& f = record::STRING_FIELDS;
