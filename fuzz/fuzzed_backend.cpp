@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "fuzz/check.h"
+#include "fuzz/esc_delay.h"
 
 namespace fuzz {
 namespace {
 
-constexpr std::uint8_t TIMEOUT_MARK = 0xFF;
 // Far more than any screen of the game needs between two key presses.
 constexpr int MAX_CALLS_BETWEEN_WAITS = 10000;
 
@@ -31,7 +31,7 @@ std::optional<pc::Key> FuzzedBackend::next_key() {
     if (next_ == bytes_.size()) {
       decoder_.timeout(decoded);
       gone_ = true;
-    } else if (std::uint8_t byte = bytes_[next_++]; byte == TIMEOUT_MARK) {
+    } else if (std::uint8_t byte = bytes_[next_++]; byte == ESC_DELAY_MARK) {
       decoder_.timeout(decoded);
     } else {
       decoder_.feed(byte, decoded);

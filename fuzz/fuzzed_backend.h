@@ -1,7 +1,7 @@
 // A back end for fuzzing whole games: the keyboard is a stream of fuzzed terminal bytes decoded by
 // the real key decoder, the screen is the cell memory itself, the clock stands still. Each key
 // arrives when the program waits for it, so only the keys that one byte completes at once are
-// typed ahead. The byte 0xFF stands for the Esc delay passing; when the bytes run out the delay
+// typed ahead. ESC_DELAY_MARK stands for the Esc delay passing; when the bytes run out the delay
 // passes once more and then the keyboard is gone. Ending the program throws Terminated.
 //
 // It also counts the calls that the program makes to the back end between two waits for a key,

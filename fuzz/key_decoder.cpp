@@ -1,6 +1,5 @@
-// Fuzzes the terminal key decoder with arbitrary bytes. The byte 0xFF stands for the Esc delay
-// passing (timeout()) instead of being fed: a terminal's 0xFF cannot start or continue a UTF-8
-// character, so it decodes as the bytes 0xF5..0xFE do, which are still fed.
+// Fuzzes the terminal key decoder with arbitrary bytes; ESC_DELAY_MARK (esc_delay.h) stands for
+// the Esc delay passing, timeout().
 //
 // Properties: one fed byte yields at most two keys, and so does a timeout; a timeout leaves
 // nothing pending or waiting, and yields nothing when nothing was waiting; every key is one that a
@@ -13,14 +12,13 @@
 #include <vector>
 
 #include "fuzz/check.h"
+#include "fuzz/esc_delay.h"
 #include "pc/keys.h"
 
 namespace {
 
 using fuzz::require;
 namespace keys = pc::keys;
-
-constexpr std::uint8_t TIMEOUT_MARK = 0xFF;
 
 bool is_pc_key(pc::Key key) {
   if (key.is_plain())
@@ -42,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t byte = data[i];
     out.clear();
-    if (byte == TIMEOUT_MARK) {
+    if (byte == fuzz::ESC_DELAY_MARK) {
       const bool waiting = decoder.waiting();
       decoder.timeout(out);
       require(!decoder.pending() && !decoder.waiting(), "nothing is pending after a timeout");
