@@ -1,8 +1,9 @@
 // Fuzzes the title image builder: the input is the picture, a NUL byte, then the colour map.
 //
 // Properties: a source that is refused has a reason; a built image holds, cell by cell, the glyphs
-// of the picture's lines with blanks after a short line, and gives the same colour to every cell
-// whose key in the map is the same character, and to every cell past a short map line.
+// of the picture's lines (source_lines) with blanks after a short line, and gives the same colour
+// to every cell whose key in the map is the same character, and to every cell past a short map
+// line.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -13,22 +14,12 @@
 
 #include "fuzz/check.h"
 #include "pc/cp437.h"
+#include "tools/source_text.h"
 #include "tools/title_image.h"
 
 namespace {
 
 using fuzz::require;
-
-// Lines as std::getline reads them: a last line without its line end counts.
-std::vector<std::string_view> lines_of(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  }
-  return lines;
-}
 
 }  // namespace
 
@@ -39,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view colours =
       nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
 
-  std::string problem;
+  tools::TitleProblem problem;
   const std::optional<tools::TitleBytes> image = tools::build_title(picture, colours, problem);
-  require(image.has_value() == problem.empty(), "a refused title has a reason");
+  require(image.has_value() == problem.where.reason.empty(), "a refused title has a reason");
   if (!image) return 0;
 
-  const std::vector<std::string_view> rows = lines_of(picture);
+  const std::vector<std::string_view> rows = tools::source_lines(picture);
   require(rows.size() == pc::SCREEN_ROWS, "a built picture has 25 lines");
-  std::vector<std::string_view> map = lines_of(colours);
+  std::vector<std::string_view> map = tools::source_lines(colours);
   std::size_t rule = 0;
   while (map[rule] != "---") ++rule;
   map.erase(map.begin(), map.begin() + static_cast<long>(rule) + 1);

@@ -2,8 +2,10 @@
 //
 // Properties: decoding a record takes each string from its own field only (its first n bytes
 // after the length byte, n capped at the field's size) and BOGUS from its byte; morv-words check
-// never breaks, reports a size that is not a whole number of records, and flags a record exactly
-// when a length byte is past its field or the part of speech is neither noun nor verb. Each line
+// never breaks, reports a size that is not a whole number of records and a file without a word
+// the game offers (record 0, deleted XXXX and invented B records are never offered), and flags a
+// record exactly when a length byte is past its field or the part of speech is neither noun nor
+// verb. Each line
 // of morv-words list that parses back (morv-words build) is formatted again as the same line, and
 // it does parse back when check passes the record and its texts are non-empty and hold no control
 // character (which the list shows as its glyph and the table refuses).
@@ -41,12 +43,13 @@ bool table_text(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> file(data, data + size);
   const std::vector<std::string> problems = tools::check_word_file(file);
-  auto flagged = [&](const std::string& prefix) {
+  auto reported = [&](const std::string& text) {
     return std::any_of(problems.begin(), problems.end(),
-                       [&](const std::string& p) { return p.starts_with(prefix); });
+                       [&](const std::string& p) { return p.find(text) != std::string::npos; });
   };
-  require(flagged("file: ") == (size % record::RECORD_SIZE != 0),
+  require(reported("not a whole number of records") == (size % record::RECORD_SIZE != 0),
           "check reports a size that is not a whole number of records");
+  bool offered = false;
 
   for (std::size_t k = 0; k < size / record::RECORD_SIZE; ++k) {
     const RecordBytes bytes = tools::record_at(file, k);
@@ -62,8 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool past = std::any_of(
         f.begin(), f.end(), [&](const record::StringField& s) { return bytes[s.offset] > s.max; });
     const bool valid = !past && (d.SPEECH == "noun" || d.SPEECH == "verb");
-    require(flagged("record " + std::to_string(k) + ": ") == !valid,
+    require(reported("record " + std::to_string(k) + ": ") == !valid,
             "check flags exactly the records the game would misread");
+
+    offered = offered || (k > 0 && k < static_cast<std::size_t>(record::MAX_RECORDS) &&
+                          d.WORD != "XXXX" && d.BOGUS != 'B');
 
     const std::string line = tools::format_table_line(d);
     const tools::TableLine parsed = tools::parse_table_line(line);
@@ -72,5 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (valid && table_text(d.WORD) && table_text(d.DEF))
       require(parsed.record.has_value(), "a valid record's listed line parses back");
   }
+  require(reported("no word to play") == !offered,
+          "check reports a file without a record the game offers as a word");
   return 0;
 }
