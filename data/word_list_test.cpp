@@ -237,10 +237,25 @@ TEST(WordList, EveryFiveRecordsHoldBothPartsOfSpeech) {
   }
 }
 
+// Whether the definition holds a capitalised word: a letter or digit begins a word when it is
+// the first character or follows one that is neither a letter, a digit nor an apostrophe, and
+// the word is capitalised when that first character is an upper-case letter. Every definition
+// starts in lower case, so this counts the place, people, period and personal names (and
+// their adjectives: Flemish, Tudor) wherever they stand, the first word included.
+bool holds_capitalised_word(const std::string& def) {
+  for (std::size_t i = 0; i < def.size(); ++i) {
+    auto c = static_cast<unsigned char>(def[i]);
+    bool starts = i == 0 || (!std::isalnum(static_cast<unsigned char>(def[i - 1])) &&
+                             def[i - 1] != '\'');
+    if (starts && std::isupper(c)) return true;
+  }
+  return false;
+}
+
 // A player who knows the list must not tell a decoy from a real definition by its form.
 TEST(WordList, InventedDefinitionsReadLikeRealOnes) {
   struct Figures {
-    double count = 0, length = 0, comma = 0, semicolon = 0, alternative = 0;
+    double count = 0, length = 0, comma = 0, semicolon = 0, alternative = 0, capitalised = 0;
   } real, invented;
   for (const Entry& e : table()) {
     Figures& f = e.invented ? invented : real;
@@ -249,6 +264,7 @@ TEST(WordList, InventedDefinitionsReadLikeRealOnes) {
     f.comma += e.def.find(',') != std::string::npos;
     f.semicolon += e.def.find(';') != std::string::npos;
     f.alternative += e.def.find(" or ") != std::string::npos;
+    f.capitalised += holds_capitalised_word(e.def);
   }
   ASSERT_GT(real.count, 0);
   ASSERT_GT(invented.count, 0);
@@ -258,7 +274,8 @@ TEST(WordList, InventedDefinitionsReadLikeRealOnes) {
     double Figures::*share;
   } shares[] = {{"a comma", &Figures::comma},
                 {"a semicolon", &Figures::semicolon},
-                {"\" or \"", &Figures::alternative}};
+                {"\" or \"", &Figures::alternative},
+                {"a capitalised word", &Figures::capitalised}};
   for (const auto& s : shares)
     EXPECT_NEAR(100 * real.*s.share / real.count, 100 * invented.*s.share / invented.count, 4.0)
         << "percentage of definitions with " << s.what;
