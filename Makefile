@@ -1,8 +1,16 @@
 # Wraps CMake: `make` builds the game, `make play` starts it, `make test` runs every test built
-# with GCC, `make test-clang` runs them built with clang, `make lint` runs clang-tidy.
+# with GCC, `make test-clang` runs them built with clang, `make lint` runs clang-tidy, `make
+# install` installs (PREFIX, default /usr/local; DESTDIR), `make package` builds a Debian package,
+# `make fuzz` runs the fuzz targets.
+# Each first installs the Debian packages it needs that are missing (scripts/install-packages).
 BUILD       := build
 TEST_BUILD  := build-test
 CLANG_BUILD := build-clang
+PACKAGE_BUILD := build-package
+FUZZ_BUILD  := build-fuzz
+FUZZ_SECONDS ?= 60
+PREFIX      := /usr/local
+PACKAGES    := scripts/install-packages
 JOBS        := $(shell nproc 2>/dev/null || echo 2)
 GCC         := g++
 CLANG       := clang++-16
@@ -24,10 +32,12 @@ CHECKED := -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_COMPILE_WARNING_A
 configure = cmake -S . -B $(1) $(CHECKED) -DCMAKE_CXX_COMPILER=$(2) >/dev/null
 checked_test = cmake --build $(1) -j $(JOBS) && cd $(1) && ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all play test test-clang lint bench format clean
+.PHONY: all play test test-clang lint install package fuzz bench format clean
 
 all:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TESTS=OFF >/dev/null
+	$(PACKAGES) play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORV_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 play: all
@@ -35,11 +45,14 @@ play: all
 
 # Editors find the test build's compile commands at the top of the tree.
 test:
+	$(PACKAGES) test
 	$(call configure,$(TEST_BUILD),$(GCC))
 	ln -sfn $(TEST_BUILD)/compile_commands.json compile_commands.json
 	$(call checked_test,$(TEST_BUILD))
+	$(MAKE) fuzz FUZZ_SECONDS=3
 
 test-clang:
+	$(PACKAGES) test lint
 	$(call configure,$(CLANG_BUILD),$(CLANG))
 	$(call checked_test,$(CLANG_BUILD))
 
@@ -47,12 +60,34 @@ test-clang:
 # process; any finding fails. Its count of warnings generated, mostly in system headers and not
 # shown, is left out.
 lint:
+	$(PACKAGES) test lint
 	$(call configure,$(CLANG_BUILD),$(CLANG))
 	sed -n 's/^  "file": "\(.*\)",\{0,1\}$$/\1/p' $(CLANG_BUILD)/compile_commands.json \
 	  | xargs -d '\n' -P $(JOBS) -n 1 $(CLANG_TIDY) -p $(CLANG_BUILD) --quiet --warnings-as-errors='*' \
 	  2>&1 | sed '/^[0-9]* warnings\? generated\.$$/d'
 
+install: all
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
+
+# The package installs under /usr, built apart from the game's own build.
+package:
+	$(PACKAGES) package
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DMORV_TESTS=OFF \
+	  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null 2>&1
+	@ls $(PACKAGE_BUILD)/morv_*.deb
+
+# Builds the libFuzzer targets with clang and runs each for FUZZ_SECONDS.
+fuzz:
+	$(PACKAGES) fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(CLANG) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DMORV_TESTS=OFF -DMORV_FUZZ=ON >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: all
+	$(PACKAGES) bench
 	bench/run $(BUILD)
 	bench/party $(BUILD)
 
@@ -60,4 +95,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD) compile_commands.json
+	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) compile_commands.json

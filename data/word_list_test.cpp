@@ -1,15 +1,32 @@
 // The shipped word list: every line a valid record, definitions that fit the prompt, enough
 // real words of both parts of speech and enough decoys, no duplicates, an order that lets the
-// decoy walk find both parts of speech anywhere; and, where WordNet is installed, every real word
-// in it with its part of speech.
+// decoy walk find both parts of speech anywhere, invented definitions that cannot be told from
+// real ones by their form; and, where WordNet is installed, every real word in it with its part
+// of speech, no two real words sharing a meaning, no definition copied from WordNet and no
+// invented definition that WordNet would give for a word of the list.
+//
+// Word runs: a definition or gloss is lower-cased, apostrophes are dropped and every other
+// character that is not a letter or digit separates words. A run is a sequence of consecutive
+// words; it counts only when at least two of its words are content words (not in kStopWords), so
+// that unavoidable phrasings such as "to make it one of" or "in the middle of the" never count.
+// When a decoy is measured against other definitions, the frame words that only say what kind of
+// thing is defined (kFrameWords: "a figure of speech", "the scientific study of", "a small ...")
+// are not content words either: real definitions use those frames all the time, and a decoy
+// barred from them would give itself away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "record/definition.h"
 #include "tools/word_check.h"
 #include "tools/word_table.h"
 
@@ -17,82 +34,342 @@ namespace {
 
 struct Entry {
   int line;
-  record::DEFINITION record;
+  std::string word, speech, def;
+  bool invented;
 };
 
-std::vector<Entry> load_table() {
-  std::ifstream table(WORD_TABLE);
-  std::vector<Entry> entries;
-  int number = 0;
-  for (std::string line; std::getline(table, line);) {
-    tools::TableLine parsed = tools::parse_table_line(line);
-    ++number;
-    EXPECT_TRUE(parsed.record) << "line " << number << ": " << parsed.problem;
-    if (parsed.record) entries.push_back({number, *parsed.record});
-  }
+const std::vector<Entry>& table() {
+  static const std::vector<Entry> entries = [] {
+    std::ifstream in(WORD_TABLE);
+    std::vector<Entry> loaded;
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+      tools::TableLine parsed = tools::parse_table_line(line);
+      ++number;
+      EXPECT_TRUE(parsed.record) << "line " << number << ": " << parsed.problem;
+      if (!parsed.record) continue;
+      const record::DEFINITION& r = *parsed.record;
+      loaded.push_back({number, r.WORD.str(), r.SPEECH.str(), r.DEF.str(), r.BOGUS == 'B'});
+    }
+    return loaded;
+  }();
   return entries;
 }
 
-class WordListTest : public ::testing::Test {
- protected:
-  std::vector<Entry> entries = load_table();
+std::string at(const Entry& e) {
+  return e.word + " (" + e.speech + "), line " + std::to_string(e.line);
+}
+
+const std::unordered_set<std::string> kStopWords = {
+    "a",     "an",     "the",        "of",      "to",    "in",   "on",    "at",    "by",
+    "for",   "from",   "with",       "without", "into",  "onto", "upon",  "over",  "under",
+    "about", "as",     "and",        "or",      "but",   "nor",  "not",   "no",    "than",
+    "that",  "which",  "who",        "whom",    "whose", "what", "when",  "where", "while",
+    "this",  "these",  "those",      "it",      "its",   "he",   "she",   "they",  "them",
+    "their", "his",    "her",        "him",     "one",   "ones", "is",    "are",   "was",
+    "were",  "be",     "been",       "being",   "has",   "have", "had",   "do",    "does",
+    "did",   "can",    "could",      "may",     "might", "will", "would", "shall", "should",
+    "also",  "often",  "especially", "usually", "very",  "so",   "such",  "some",  "any",
+    "all",   "each",   "other",      "another", "more",  "most", "up",    "out",   "off",
+    "down",  "itself", "there",      "here",    "how"};
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == '\'') continue;
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    } else if (!word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+const std::unordered_set<std::string> kFrameWords = {
+    "person",     "people",  "someone",  "something", "thing",  "things",   "kind",
+    "type",       "sort",    "form",     "part",      "piece",  "act",      "state",
+    "condition",  "quality", "process",  "practice",  "study",  "branch",   "science",
+    "scientific", "art",     "figure",   "speech",    "word",   "words",    "instrument",
+    "device",     "tool",    "measure",  "measuring", "unit",   "use",      "used",
+    "using",      "make",    "made",     "making",    "small",  "large",    "little",
+    "tiny",       "ancient", "medieval", "old",       "former", "tropical", "american",
+    "european",   "african", "asian",    "british"};
+
+// Whether frame words count as content words of a run.
+enum class Frames { kCount, kIgnore };
+
+// Every run of n consecutive words of the text that holds at least two content words.
+std::vector<std::string> runs_of(const std::string& text, std::size_t n,
+                                 Frames frames = Frames::kCount) {
+  std::vector<std::string> words = words_of(text), runs;
+  for (std::size_t i = 0; i + n <= words.size(); ++i) {
+    int content = 0;
+    std::string run;
+    for (std::size_t k = i; k < i + n; ++k) {
+      content +=
+          !kStopWords.count(words[k]) && (frames == Frames::kCount || !kFrameWords.count(words[k]));
+      run += (k > i ? " " : "") + words[k];
+    }
+    if (content >= 2) runs.push_back(run);
+  }
+  return runs;
+}
+
+// A gloss without its quoted usage examples, which say nothing of what the word means.
+std::string without_examples(const std::string& gloss) {
+  std::string kept;
+  bool quoted = false;
+  for (char c : gloss) {
+    if (c == '"')
+      quoted = !quoted;
+    else if (!quoted)
+      kept += c;
+  }
+  return kept;
+}
+
+// What WordNet holds of the list's words: for each word and part of speech, its synsets
+// (by offset in data.noun / data.verb) and their glosses.
+struct WordNet {
+  std::map<std::pair<std::string, std::string>, std::vector<long>> synsets;
+  std::map<std::pair<std::string, long>, std::string> gloss;  // by speech and offset
+
+  const std::vector<long>* synsets_of(const Entry& e) const {
+    auto it = synsets.find({e.word, e.speech});
+    return it == synsets.end() ? nullptr : &it->second;
+  }
 };
 
-TEST_F(WordListTest, RecordsFitTheGame) {
-  for (const Entry& e : entries) {
-    EXPECT_TRUE(e.record.SPEECH == "noun" || e.record.SPEECH == "verb") << "line " << e.line;
-    EXPECT_LE(e.record.DEF.size(), 70u) << "line " << e.line;  // the length the prompt asks for
-    EXPECT_NE(e.record.WORD, "XXXX") << "line " << e.line;
+// Loaded once, for the words of the list only; nullptr when WordNet is not installed.
+const WordNet* wordnet() {
+  static const std::unique_ptr<WordNet> loaded = []() -> std::unique_ptr<WordNet> {
+    auto wn = std::make_unique<WordNet>();
+    std::set<std::string> words;
+    for (const Entry& e : table()) words.insert(e.word);
+    for (std::string speech : {"noun", "verb"}) {
+      std::ifstream index("/usr/share/wordnet/index." + speech);
+      std::ifstream data("/usr/share/wordnet/data." + speech);
+      if (!index || !data) return nullptr;
+      // lemma pos synset_cnt p_cnt [ptr_symbol...] sense_cnt tagsense_cnt synset_offset...
+      for (std::string line; std::getline(index, line);) {
+        std::string lemma = line.substr(0, line.find(' '));
+        if (!words.count(lemma)) continue;
+        std::vector<std::string> fields;
+        for (std::size_t start = 0; start < line.size();) {
+          std::size_t space = line.find(' ', start);
+          if (space == std::string::npos) space = line.size();
+          if (space > start) fields.push_back(line.substr(start, space - start));
+          start = space + 1;
+        }
+        std::size_t count = std::stoul(fields.at(2));
+        std::vector<long>& offsets = wn->synsets[{lemma, speech}];
+        for (std::size_t k = fields.size() - count; k < fields.size(); ++k) {
+          long offset = std::stol(fields[k]);
+          offsets.push_back(offset);
+          if (wn->gloss.count({speech, offset})) continue;
+          data.seekg(offset);
+          std::string synset;
+          std::getline(data, synset);
+          std::size_t bar = synset.find("| ");
+          wn->gloss[{speech, offset}] = bar == std::string::npos ? "" : synset.substr(bar + 2);
+        }
+      }
+    }
+    return wn;
+  }();
+  return loaded.get();
+}
+
+#define REQUIRE_WORDNET()                                     \
+  if (!wordnet()) GTEST_SKIP() << "WordNet is not installed"; \
+  const WordNet& wn = *wordnet()
+
+TEST(WordList, RecordsFitTheGame) {
+  for (const Entry& e : table()) {
+    EXPECT_TRUE(e.speech == "noun" || e.speech == "verb") << at(e);
+    EXPECT_LE(e.def.size(), 70u) << at(e);  // the length the prompt asks for
+    EXPECT_NE(e.word, "XXXX") << at(e);
+    if (e.speech == "verb") {
+      EXPECT_EQ(e.def.rfind("to ", 0), 0u) << "verbs read 'to ...': " << at(e);
+    }
   }
 }
 
-TEST_F(WordListTest, EnoughWordsAndDecoysWithoutDuplicates) {
+TEST(WordList, EnoughWordsAndDecoysWithoutDuplicates) {
   std::set<std::string> real;
   std::map<std::string, std::string> speech_of;
+  std::map<std::string, const Entry*> by_definition;
   int verbs = 0, decoys = 0;
-  for (const Entry& e : entries) {
-    std::string word(e.record.WORD);
-    if (e.record.BOGUS == 'B') {
+  for (const Entry& e : table()) {
+    std::string key;
+    for (const std::string& w : words_of(e.def)) key += w + " ";
+    auto [it, fresh] = by_definition.emplace(key, &e);
+    EXPECT_TRUE(fresh) << "the same definition as line " << it->second->line << ": " << at(e);
+    if (e.invented) {
       ++decoys;
       continue;
     }
-    EXPECT_TRUE(real.insert(word).second) << "duplicate " << word << " on line " << e.line;
-    speech_of[word] = e.record.SPEECH;
-    verbs += e.record.SPEECH == "verb";
+    EXPECT_TRUE(real.insert(e.word).second) << "duplicate " << at(e);
+    speech_of[e.word] = e.speech;
+    verbs += e.speech == "verb";
   }
-  EXPECT_GE(real.size(), 1200u);
+  EXPECT_GE(real.size(), 3000u);
   EXPECT_GE(verbs * 4, static_cast<int>(real.size()));
-  EXPECT_GE(decoys, 250);
-  for (const Entry& e : entries) {
-    if (e.record.BOGUS != 'B') continue;
-    EXPECT_EQ(speech_of[std::string(e.record.WORD)], std::string(e.record.SPEECH))
-        << "decoy without its real word of that part of speech on line " << e.line;
+  EXPECT_GE(decoys, 750);
+  EXPECT_LE(table().size(), static_cast<std::size_t>(record::MAX_RECORDS));
+  for (const Entry& e : table()) {
+    if (e.invented) {
+      EXPECT_EQ(speech_of[e.word], e.speech) << "decoy without its real word: " << at(e);
+    }
   }
 }
 
-TEST_F(WordListTest, EveryFiveRecordsHoldBothPartsOfSpeech) {
+TEST(WordList, EveryFiveRecordsHoldBothPartsOfSpeech) {
+  const std::vector<Entry>& entries = table();
   for (std::size_t k = 0; k + 5 <= entries.size(); ++k) {
     std::set<std::string> speeches;
-    for (std::size_t i = k; i < k + 5; ++i) speeches.insert(std::string(entries[i].record.SPEECH));
+    for (std::size_t i = k; i < k + 5; ++i) speeches.insert(entries[i].speech);
     EXPECT_EQ(speeches.size(), 2u) << "records " << k << " to " << k + 4;
   }
 }
 
-TEST_F(WordListTest, RealWordsAreInWordNet) {
-  const std::map<std::string, std::string> index = {{"noun", "/usr/share/wordnet/index.noun"},
-                                                    {"verb", "/usr/share/wordnet/index.verb"}};
-  std::map<std::string, std::set<std::string>> lemmas;
-  for (const auto& [speech, file] : index) {
-    std::ifstream in(file);
-    if (!in) GTEST_SKIP() << "WordNet is not installed";
-    for (std::string line; std::getline(in, line);)
-      lemmas[speech].insert(line.substr(0, line.find(' ')));
+// Whether the definition holds a capitalised word: a letter or digit begins a word when it is
+// the first character or follows one that is neither a letter, a digit nor an apostrophe, and
+// the word is capitalised when that first character is an upper-case letter. Every definition
+// starts in lower case, so this counts the place, people, period and personal names (and
+// their adjectives: Flemish, Tudor) wherever they stand, the first word included.
+bool holds_capitalised_word(const std::string& def) {
+  for (std::size_t i = 0; i < def.size(); ++i) {
+    auto c = static_cast<unsigned char>(def[i]);
+    bool starts = i == 0 || (!std::isalnum(static_cast<unsigned char>(def[i - 1])) &&
+                             def[i - 1] != '\'');
+    if (starts && std::isupper(c)) return true;
   }
-  for (const Entry& e : entries) {
-    if (e.record.BOGUS == 'B') continue;
-    EXPECT_TRUE(lemmas[std::string(e.record.SPEECH)].count(std::string(e.record.WORD)))
-        << e.record.WORD.str() << " (" << e.record.SPEECH.str() << ") is not in WordNet, line "
-        << e.line;
+  return false;
+}
+
+// A player who knows the list must not tell a decoy from a real definition by its form.
+TEST(WordList, InventedDefinitionsReadLikeRealOnes) {
+  struct Figures {
+    double count = 0, length = 0, comma = 0, semicolon = 0, alternative = 0, capitalised = 0;
+  } real, invented;
+  for (const Entry& e : table()) {
+    Figures& f = e.invented ? invented : real;
+    f.count += 1;
+    f.length += static_cast<double>(e.def.size());
+    f.comma += e.def.find(',') != std::string::npos;
+    f.semicolon += e.def.find(';') != std::string::npos;
+    f.alternative += e.def.find(" or ") != std::string::npos;
+    f.capitalised += holds_capitalised_word(e.def);
+  }
+  ASSERT_GT(real.count, 0);
+  ASSERT_GT(invented.count, 0);
+  EXPECT_NEAR(real.length / real.count, invented.length / invented.count, 3.0) << "mean length";
+  const struct {
+    const char* what;
+    double Figures::*share;
+  } shares[] = {{"a comma", &Figures::comma},
+                {"a semicolon", &Figures::semicolon},
+                {"\" or \"", &Figures::alternative},
+                {"a capitalised word", &Figures::capitalised}};
+  for (const auto& s : shares)
+    EXPECT_NEAR(100 * real.*s.share / real.count, 100 * invented.*s.share / invented.count, 4.0)
+        << "percentage of definitions with " << s.what;
+}
+
+// An invented definition that repeats four words of another word's real definition, or of
+// another invented one, is likely that word's meaning or a twin decoy.
+TEST(WordList, InventedDefinitionsEchoNoOtherDefinition) {
+  std::unordered_map<std::string, const Entry*> real_runs, invented_runs;
+  for (const Entry& e : table())
+    if (!e.invented)
+      for (const std::string& run : runs_of(e.def, 4, Frames::kIgnore)) real_runs.emplace(run, &e);
+  for (const Entry& e : table()) {
+    if (!e.invented) continue;
+    bool echoes_real = false, echoes_invented = false;  // one report of each kind a record
+    for (const std::string& run : runs_of(e.def, 4, Frames::kIgnore)) {
+      auto real = real_runs.find(run);
+      if (!echoes_real && real != real_runs.end() && real->second->word != e.word) {
+        ADD_FAILURE() << at(e) << " shares \"" << run << "\" with the real " << at(*real->second);
+        echoes_real = true;
+      }
+      auto [twin, fresh] = invented_runs.emplace(run, &e);
+      if (!echoes_invented && !fresh && twin->second != &e) {
+        ADD_FAILURE() << at(e) << " shares \"" << run << "\" with " << at(*twin->second);
+        echoes_invented = true;
+      }
+    }
+  }
+}
+
+TEST(WordList, RealWordsAreInWordNet) {
+  REQUIRE_WORDNET();
+  for (const Entry& e : table())
+    if (!e.invented) {
+      EXPECT_TRUE(wn.synsets_of(e)) << "not in WordNet: " << at(e);
+    }
+}
+
+// Decoys come from every record of the played word's part of speech, so a synonym in the list
+// would put a second true definition in the menu.
+TEST(WordList, NoTwoRealWordsShareAMeaning) {
+  REQUIRE_WORDNET();
+  std::map<std::pair<std::string, long>, const Entry*> owner;
+  for (const Entry& e : table()) {
+    if (e.invented || !wn.synsets_of(e)) continue;
+    for (long offset : *wn.synsets_of(e)) {
+      auto [it, fresh] = owner.emplace(std::make_pair(e.speech, offset), &e);
+      EXPECT_TRUE(fresh) << at(e) << " shares synset " << offset << " with " << at(*it->second);
+    }
+  }
+}
+
+// Our own words: no definition repeats five words of a WordNet gloss of its own word.
+TEST(WordList, NoDefinitionCopiesAGlossOfItsWord) {
+  REQUIRE_WORDNET();
+  for (const Entry& e : table()) {
+    const std::vector<long>* synsets = wn.synsets_of(e);
+    if (!synsets) continue;
+    std::vector<std::string> own = runs_of(e.def, 5);
+    std::unordered_set<std::string> runs(own.begin(), own.end());
+    for (long offset : *synsets) {
+      const std::string& gloss = wn.gloss.at({e.speech, offset});
+      std::vector<std::string> copied = runs_of(gloss, 5);
+      auto run = std::find_if(copied.begin(), copied.end(),
+                              [&](const std::string& r) { return runs.count(r) > 0; });
+      if (run != copied.end()) {
+        ADD_FAILURE() << at(e) << " shares \"" << *run << "\" with its gloss \"" << gloss << "\"";
+        break;
+      }
+    }
+  }
+}
+
+// A decoy must be false for every word of the list: close to a gloss (a shared run of four words
+// with two content words, frame words aside) it could be the true meaning of one.
+TEST(WordList, NoInventedDefinitionIsCloseToAGloss) {
+  REQUIRE_WORDNET();
+  std::unordered_map<std::string, std::string> gloss_runs;  // run -> the word whose gloss has it
+  for (const Entry& e : table()) {
+    if (e.invented || !wn.synsets_of(e)) continue;
+    for (long offset : *wn.synsets_of(e))
+      for (const std::string& run :
+           runs_of(without_examples(wn.gloss.at({e.speech, offset})), 4, Frames::kIgnore))
+        gloss_runs.emplace(run, e.word);
+  }
+  for (const Entry& e : table()) {
+    if (!e.invented) continue;
+    for (const std::string& run : runs_of(e.def, 4, Frames::kIgnore)) {
+      auto it = gloss_runs.find(run);
+      if (it != gloss_runs.end()) {
+        ADD_FAILURE() << at(e) << " shares \"" << run << "\" with a gloss of " << it->second;
+        break;
+      }
+    }
   }
 }
 

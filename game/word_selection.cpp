@@ -39,10 +39,10 @@ bool Morv::choose_word() {
   MENUITM[4] = "Enter a word of your own.";
   MENUITM[5] = "Select more words.";
   Integer choice = 0;
+  hand_over();  // "Select more words." below stays the chooser's own answer
   do {
     console.clear();
     if (NP > 1) {
-      hand_over();
       ENTRYWIN = layout::make_window(layout::TURN_WINDOW, BARBACK, PFORE, screen::BORDER_DOUBLE,
                                      PBACK, PFORE);
       screen::DISPWIN(ENTRYWIN);

@@ -1,0 +1,66 @@
+// The back end for fuzzing whole games.
+#include "fuzz/fuzzed_backend.h"
+
+#include <vector>
+
+#include "fuzz/check.h"
+#include "fuzz/esc_delay.h"
+
+namespace fuzz {
+namespace {
+
+// Far more than any screen of the game needs between two key presses.
+constexpr int MAX_CALLS_BETWEEN_WAITS = 10000;
+
+}  // namespace
+
+void FuzzedBackend::call() {
+  require(++calls_since_wait_ <= MAX_CALLS_BETWEEN_WAITS,
+          "the program waits for a key within a bounded number of back-end calls");
+}
+
+bool FuzzedBackend::present(const pc::CellMemory&, const pc::Cursor&) {
+  call();
+  return true;
+}
+
+std::optional<pc::Key> FuzzedBackend::next_key() {
+  calls_since_wait_ = 0;
+  std::vector<pc::Key> decoded;
+  while (keys_.empty() && !gone_) {
+    if (next_ == bytes_.size()) {
+      decoder_.timeout(decoded);
+      gone_ = true;
+    } else if (std::uint8_t byte = bytes_[next_++]; byte == ESC_DELAY_MARK) {
+      decoder_.timeout(decoded);
+    } else {
+      decoder_.feed(byte, decoded);
+    }
+    keys_.insert(keys_.end(), decoded.begin(), decoded.end());
+    decoded.clear();
+  }
+  if (keys_.empty()) return std::nullopt;
+  pc::Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void FuzzedBackend::flush_keys() {
+  call();
+  keys_.clear();
+}
+
+void FuzzedBackend::beep() {
+  call();
+}
+
+pc::TimeOfDay FuzzedBackend::clock() {
+  call();
+  return {12, 0, 0, 0};
+}
+
+void FuzzedBackend::terminate(int status, std::string_view text, std::string_view) {
+  throw Terminated{status, std::string(text)};
+}
+
+}  // namespace fuzz

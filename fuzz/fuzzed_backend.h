@@ -1,0 +1,58 @@
+// A back end for fuzzing whole games: the keyboard is a stream of fuzzed terminal bytes decoded by
+// the real key decoder, the screen is the cell memory itself, the clock stands still. Each key
+// arrives when the program waits for it, so only the keys that one byte completes at once are
+// typed ahead. ESC_DELAY_MARK stands for the Esc delay passing; when the bytes run out the delay
+// passes once more and then the keyboard is gone. Ending the program throws Terminated.
+//
+// It also counts the calls that the program makes to the back end between two waits for a key,
+// and aborts past a bound: a program that shows, beeps or reads the clock without end and never
+// waits is stuck.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "pc/backend.h"
+#include "terminal/key_decoder.h"
+
+namespace fuzz {
+
+struct Terminated {
+  int status;
+  std::string text;
+};
+
+class FuzzedBackend : public pc::Backend {
+ public:
+  explicit FuzzedBackend(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  // True once next_key() has said that the keyboard is gone.
+  bool keyboard_gone() const { return gone_ && keys_.empty(); }
+
+  bool colour() const override { return true; }
+  bool present(const pc::CellMemory&, const pc::Cursor&) override;
+  std::optional<pc::Key> next_key() override;
+  // The stream always has the next key, or the end of the keyboard, at once.
+  bool key_waiting(int) override { return true; }
+  void flush_keys() override;
+  void beep() override;
+  pc::TimeOfDay clock() override;
+  [[noreturn]] void terminate(int status, std::string_view text,
+                              std::string_view note = {}) override;
+
+ private:
+  void call();  // one more call without a wait
+
+  std::span<const std::uint8_t> bytes_;
+  std::size_t next_ = 0;
+  bool gone_ = false;
+  terminal::KeyDecoder decoder_;
+  std::deque<pc::Key> keys_;
+  int calls_since_wait_ = 0;
+};
+
+}  // namespace fuzz
