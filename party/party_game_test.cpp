@@ -179,6 +179,24 @@ TEST_F(PartyGameTest, ThreePhonesPlayAWholeGameToTheWinner) {
   EXPECT_TRUE(told_winner);
 }
 
+TEST_F(PartyGameTest, TwoPhonesInventNothing) {
+  Player& ann = seat("ann");
+  seat("bob");
+  EXPECT_EQ(play(), 0);
+  wait_for_phones();
+  EXPECT_GE(game.total(game.winner()), 5);
+  for (const json& screen : ann.screens) EXPECT_NE(screen["ask"], "invent");
+}
+
+TEST_F(PartyGameTest, OnePhoneIsAQuizOfVotesAlone) {
+  Player& solo = seat("solo");
+  EXPECT_EQ(play(), 0);
+  wait_for_phones();
+  for (const json& screen : solo.screens)
+    EXPECT_TRUE(screen["ask"] == "vote" || screen["ask"] == "") << screen;
+  EXPECT_GE(game.SCORE[1][1], 5);  // a quiz: only right answers score
+}
+
 TEST_F(PartyGameTest, TheChoosersPrivateScreensGoToTheChooserAlone) {
   Player& ann = seat("ann");
   Player& bob = seat("bob");
