@@ -299,6 +299,13 @@ TEST_F(PartyGameTest, ConnectionsAboveTheCapAreClosed) {
   EXPECT_NO_THROW(PhoneClient again(phones.server().port()));
 }
 
+TEST(LinkHost, TheAddressThePhonesOpen) {
+  EXPECT_EQ(link_host("127.0.0.1"), "127.0.0.1");
+  EXPECT_EQ(link_host("::1"), "[::1]");
+  EXPECT_EQ(link_host("0.0.0.0"), network_address());
+  EXPECT_EQ(link_host("::"), network_address());
+}
+
 TEST_F(PartyGameTest, OnlyThePartysOwnPageMayOpenAWebSocket) {
   const std::string host = "127.0.0.1:" + std::to_string(phones.server().port());
   EXPECT_NO_THROW(PhoneClient own(phones.server().port(), "http://" + host));

@@ -30,12 +30,18 @@ std::string network_address() {
   return found;
 }
 
+// The host part of a link to `address`: this machine's own for any address, an IPv6 one in
+// brackets.
+std::string link_host(const std::string& address) {
+  if (address == "0.0.0.0" || address == "::") return network_address();
+  return address.find(':') == std::string::npos ? address : "[" + address + "]";
+}
+
 PhoneParty::PhoneParty(const std::string& address, unsigned short port)
     : server_(address, port),
       room_(new_room_code(),
             [this](ConnectionId to, std::string text) { server_.send(to, std::move(text)); }),
-      link_("http://" + (address == "0.0.0.0" ? network_address() : address) + ":" +
-            std::to_string(server_.port()) + "/"),
+      link_("http://" + link_host(address) + ":" + std::to_string(server_.port()) + "/"),
       phones_(room_, link_) {
   server_.start([this](ConnectionId from, const std::string& where,
                        std::string_view text) { room_.receive(from, where, text); },

@@ -35,6 +35,9 @@ class PhoneParty {
   PhoneAnswers phones_;
 };
 
+// The host of the link to a server listening on `address`.
+std::string link_host(const std::string& address);
+
 // The address of this machine that other machines on its network reach: the first IPv4 address
 // of an interface that is up and not the loopback; the loopback when there is none.
 std::string network_address();
