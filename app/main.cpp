@@ -58,6 +58,7 @@ int play(const app::CommandLine& line) {
   {
     terminal::TerminalBackend terminal(STDIN_FILENO, STDOUT_FILENO);
     game::start_services(terminal);
+    if (phones) pc::machine().before_early_end([&] { phones->over(game); });
     status = game.run();
     pc::machine().show_screen();  // the cleared screen, before the terminal is given back
   }

@@ -113,6 +113,7 @@ class PartyGameTest : public ::testing::Test {
   PhoneParty phones{"127.0.0.1", 0};
   std::vector<std::unique_ptr<Player>> players;
   std::function<bool(const std::string& screen)> skip = [](const std::string&) { return false; };
+  bool ctrl_c_at_results = false;  // the host ends the program at the first results
   std::vector<std::string> results;
 
   void SetUp() override { game.answers = &phones.answers(); }
@@ -140,12 +141,15 @@ class PartyGameTest : public ::testing::Test {
         keys.type("5\n");
       } else if (has(screen, "Waiting for")) {
         if (skip(screen)) keys.press(pc::keys::ESC);
+      } else if (has(screen, "Correct choice was") && ctrl_c_at_results) {
+        keys.press(pc::keys::BREAK);
       } else {
         if (has(screen, "Correct choice was")) results.push_back(screen);
         keys.type(" ");
       }
     });
     game::start_services(keys);
+    pc::machine().before_early_end([this] { phones.over(game); });  // as the program does
     const int status = game.run();
     phones.over(game);
     return status;
@@ -177,6 +181,21 @@ TEST_F(PartyGameTest, ThreePhonesPlayAWholeGameToTheWinner) {
   for (const json& screen : ann.screens)
     told_winner |= screen.value("winner", "") == std::string(game.NAM[game.winner()]);
   EXPECT_TRUE(told_winner);
+}
+
+// Ctrl-C at the keyboard ends the program, and every phone hears at once that the game is over.
+TEST_F(PartyGameTest, CtrlCAtTheKeyboardTellsThePhones) {
+  for (const char* name : {"ann", "bob", "cy"}) seat(name);
+  ctrl_c_at_results = true;
+  int status = 0;
+  try {
+    play();
+  } catch (const test_support::Terminated& end) {
+    status = end.status;
+  }
+  EXPECT_EQ(status, 255);
+  wait_for_phones();
+  for (const auto& player : players) EXPECT_TRUE(player->over);
 }
 
 TEST_F(PartyGameTest, TwoPhonesInventNothing) {

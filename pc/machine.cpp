@@ -15,6 +15,13 @@ void Machine::reset(Backend& backend) {
   cursor_ = Cursor{};
   console_.reset(attribute(7, 0));
   generator_.seed(std::mt19937::default_seed);
+  last_words_ = nullptr;
+}
+
+void Machine::say_last_words() {
+  std::function<void()> words = std::move(last_words_);
+  last_words_ = nullptr;
+  if (words) words();
 }
 
 Machine& boot(Backend& backend) {
@@ -35,6 +42,7 @@ Key Machine::wait_key(const std::source_location& where) {
     console_.write("^C");
     console_.line_end();
     backend_->present(screen_, cursor_);
+    say_last_words();
     backend_->terminate(255, "^C\n");
   }
   return *key;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <source_location>
 
@@ -41,6 +42,12 @@ class Machine {
   // ends, so that a terminal without a screen of its own for the program keeps the last picture.
   void show_screen() { backend_->present(screen_, cursor_); }
 
+  // What the program must still say elsewhere when it ends early, by Ctrl-Break or a runtime
+  // error, before the back end gives the device back (the phones of a party hear the game is
+  // over). Said once; a new boot forgets it.
+  void before_early_end(std::function<void()> last_words) { last_words_ = std::move(last_words); }
+  void say_last_words();
+
   // Drops the key presses typed ahead that no wait has taken yet.
   void drop_waiting_keys() { backend_->flush_keys(); }
 
@@ -56,6 +63,7 @@ class Machine {
   Cursor cursor_;
   Console console_{*this};
   std::mt19937 generator_;
+  std::function<void()> last_words_;
 };
 
 // Starts the PC on `backend`: screen blank in light grey on black, cursor at the top-left cell,

@@ -29,7 +29,10 @@ ErrorLine runtime_error_line(int code, Site site) {
 void stop(int code, const std::source_location& where, std::string_view note) {
   // The screen as it stands, so that the line follows the last picture; not after running out of
   // memory, when drawing could need more.
-  if (code != error::OUT_OF_MEMORY) machine().show_screen();
+  if (code != error::OUT_OF_MEMORY) {
+    machine().show_screen();
+    machine().say_last_words();
+  }
   machine().backend().terminate(code, runtime_error_line(code, Site::of(where)).text, note);
   std::abort();  // a back end's terminate never returns; the compiler cannot see that
 }
