@@ -1,6 +1,7 @@
 // The back end for fuzzing whole games.
 #include "fuzz/fuzzed_backend.h"
 
+#include <utility>
 #include <vector>
 
 #include "fuzz/check.h"
@@ -24,8 +25,9 @@ bool FuzzedBackend::present(const pc::CellMemory&, const pc::Cursor&) {
   return true;
 }
 
-std::optional<pc::Key> FuzzedBackend::next_key() {
+std::optional<pc::Key> FuzzedBackend::next_key(std::optional<std::chrono::milliseconds>) {
   calls_since_wait_ = 0;
+  if (std::exchange(woken_, false)) return std::nullopt;
   std::vector<pc::Key> decoded;
   while (keys_.empty() && !gone_) {
     if (next_ == bytes_.size()) {
@@ -39,7 +41,7 @@ std::optional<pc::Key> FuzzedBackend::next_key() {
     keys_.insert(keys_.end(), decoded.begin(), decoded.end());
     decoded.clear();
   }
-  if (keys_.empty()) return std::nullopt;
+  if (keys_.empty()) return pc::keys::INPUT_GONE;
   pc::Key key = keys_.front();
   keys_.pop_front();
   return key;

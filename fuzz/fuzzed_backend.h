@@ -9,6 +9,7 @@
 // waits is stuck.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -35,9 +36,10 @@ class FuzzedBackend : public pc::Backend {
 
   bool colour() const override { return true; }
   bool present(const pc::CellMemory&, const pc::Cursor&) override;
-  std::optional<pc::Key> next_key() override;
-  // The stream always has the next key, or the end of the keyboard, at once.
-  bool key_waiting(int) override { return true; }
+  // The stream always has the next key, or the end of the keyboard, at once, whatever the limit;
+  // a wait after wake() ends with nothing, as on the terminal.
+  std::optional<pc::Key> next_key(std::optional<std::chrono::milliseconds> limit) override;
+  void wake() override { woken_ = true; }
   void flush_keys() override;
   void beep() override;
   pc::TimeOfDay clock() override;
@@ -50,6 +52,7 @@ class FuzzedBackend : public pc::Backend {
   std::span<const std::uint8_t> bytes_;
   std::size_t next_ = 0;
   bool gone_ = false;
+  bool woken_ = false;
   terminal::KeyDecoder decoder_;
   std::deque<pc::Key> keys_;
   int calls_since_wait_ = 0;

@@ -1,8 +1,9 @@
 // Fuzzes the reading of a phone's message with arbitrary text.
 //
-// Properties: a refused message says why; every text that comes out fits the game's field for
-// it, as code page 437 without control characters; a token is 32 lower-case hexadecimal digits;
-// a pick is an item 1..5, a vote a slot 1..7, a word of one's own a noun or a verb.
+// Properties: a refused message says why; a token is 32 lower-case hexadecimal digits; a reply
+// names a question number in range and answers a kind of the table of questions, each field as the
+// table has it: a text fits the game's field as code page 437 without control characters (with
+// words where it must have them), a part of speech is a noun or a verb, a choice is in 1..limit.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,25 +41,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require_token(back->token);
   } else if (const auto* reply = std::get_if<party::Reply>(&message)) {
     require_token(reply->token);
-    const party::Answer& answer = reply->answer;
-    switch (answer.to) {
-      case party::Ask::PICK:
-        require(answer.number >= 1 && answer.number <= 5, "a pick is an item 1..5");
-        break;
-      case party::Ask::VOTE:
-        require(answer.number >= 1 && answer.number <= 7, "a vote is a slot 1..7");
-        break;
-      case party::Ask::OWN_WORD:
-        require(answer.speech == "noun" || answer.speech == "verb", "a noun or a verb");
-        require_text(answer.word, party::WORD_FIELD, "a word fits its field as plain text");
-        require_text(answer.text, party::DEFINITION_FIELD, "a definition fits its field");
-        break;
-      case party::Ask::REWORD:
-      case party::Ask::INVENT:
-        require_text(answer.text, party::DEFINITION_FIELD, "a text fits its field");
-        break;
-      case party::Ask::NOTHING:
-        require(false, "a reply answers a question");
+    require(reply->question >= 1 && reply->question <= party::LAST_QUESTION,
+            "a question number in range");
+    const party::QuestionKind* kind = party::question_kind(reply->answer.to);
+    require(kind != nullptr, "a reply answers a kind of question");
+    for (std::size_t i = 0; i < kind->field_count; ++i) {
+      const party::AnswerField& f = kind->fields[i];
+      const auto width = static_cast<std::size_t>(f.limit);
+      switch (f.kind) {
+        case party::Kind::TEXT:
+          require_text(reply->answer.*f.text, width, "a text fits its field as plain text");
+          break;
+        case party::Kind::WORDS:
+          require_text(reply->answer.*f.text, width, "a text fits its field as plain text");
+          require((reply->answer.*f.text).find_first_not_of(' ') != std::string::npos,
+                  "a text that must have words has them");
+          break;
+        case party::Kind::SPEECH:
+          require(reply->answer.*f.text == "noun" || reply->answer.*f.text == "verb",
+                  "a noun or a verb");
+          break;
+        case party::Kind::CHOICE:
+          require(reply->answer.*f.number >= 1 && reply->answer.*f.number <= f.limit,
+                  "a choice is in range");
+          break;
+      }
     }
   }
   return 0;

@@ -1,13 +1,17 @@
 // Where the game's answers come from. The rules ask through Answers for every answer a player
-// gives: the players and their names, the chooser's pick of a word and a word of their own, the
-// rewording, the inventions and the votes. The keyboard game answers with its own dialogs
-// (keyboard_answers()); a party on phones answers from the network. The rules apply what comes
-// back the same way, in player order, whichever answered.
+// gives: how many play and their names, the chooser's pick of a word and a word of their own, the
+// rewording, the inventions and the votes. Each question comes with what it asks about and gives
+// back only the answer: the rules apply it the same way, in player order, whichever answered. The
+// keyboard game answers with its own dialogs (game/keyboard_answers.h); a party on phones answers
+// from the network. An answerer may read the game (whose turn, the names, the colours) and show
+// windows of its own, but never changes the game's state.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -17,28 +21,56 @@ using Integer = std::int16_t;
 // Text by player number, 1..6; element 0 is not used.
 using PlayerTexts = std::array<std::string, 7>;
 
+// The definition slots of a turn, and so the most items of the voting menu.
+constexpr int MAX_SLOTS = 7;
+
+// The word menu: three candidates, then a word of one's own, then more words.
+constexpr Integer CANDIDATES = 3;
+constexpr Integer OWN_WORD_ITEM = 4;
+constexpr Integer MORE_WORDS_ITEM = 5;
+
+// A word with its part of speech and definition: a candidate of the word menu, or a word of the
+// chooser's own. A blank row of the menu (the file running short) has no word.
+struct Word {
+  std::string word, speech, definition;
+};
+using Candidates = std::array<Word, CANDIDATES>;
+
+// What one voter may vote for: the slots of the voting menu that they may take, with their text.
+struct Ballot {
+  struct Choice {
+    Integer slot;
+    std::string text;
+  };
+  Integer voter;
+  std::vector<Choice> choices;
+};
+
 class Answers {
  public:
   virtual ~Answers() = default;
 
-  // Sets NP and NAM, and leaves the names window open in ENTRYWIN for the score question.
-  virtual void players(Morv& game) = 0;
-  // Chooser PL's pick of the word menu MENUITM[1..NITEMS + 2]: a candidate 1..3, 4 for a word of
-  // their own, 5 for more words. `choice` keeps its value when no pick was made.
-  virtual void word_choice(Morv& game, Integer& choice) = 0;
-  // A word of the chooser's own: DEFREC's WORD, SPEECH ("noun" or "verb") and DEF, each with text.
-  virtual void own_word(Morv& game) = 0;
-  // The chooser's rewording of the real definition DEFREC.DEF; an empty one keeps the file's.
-  virtual std::string rewording(Morv& game) = 0;
-  // The invented definition of every player but the chooser PL.
-  virtual PlayerTexts inventions(Morv& game) = 0;
-  // GUESS[J] for every voter J: a slot that can_take(J, slot) allows, or NO_VOTE.
-  virtual void votes(Morv& game) = 0;
+  // How many play, 1..6.
+  virtual Integer players(const Morv& game) = 0;
+  // Player J's name. The names window stands open with the cursor after "Name for player J: ";
+  // the answer is left there on the screen, followed by a line end.
+  virtual std::string name(const Morv& game, Integer J) = 0;
+  // Chooser PL's pick of the word menu: a candidate with a word, OWN_WORD_ITEM or MORE_WORDS_ITEM;
+  // nothing when no pick was made.
+  virtual std::optional<Integer> word_choice(const Morv& game, const Candidates& candidates) = 0;
+  // A word of the chooser's own, "noun" or "verb", word and definition with text; nothing when
+  // none was given.
+  virtual std::optional<Word> own_word(const Morv& game) = 0;
+  // The chooser's rewording of `definition`; an empty one keeps the definition.
+  virtual std::string rewording(const Morv& game, const std::string& word,
+                                const std::string& definition) = 0;
+  // The invented definition of `word` of every player but the chooser PL.
+  virtual PlayerTexts inventions(const Morv& game, const std::string& word,
+                                 const std::string& speech) = 0;
+  // One vote for each ballot, in its order: a slot among its choices, or NO_VOTE.
+  virtual std::vector<Integer> votes(const Morv& game, const std::vector<Ballot>& ballots) = 0;
   // The score table of the round is on the screen; the game ends after it when ENDGAME is set.
-  virtual void scores_shown(Morv& game) = 0;
+  virtual void scores_shown(const Morv& game) = 0;
 };
-
-// The keyboard game's answers: one dialog after the other at the shared keyboard.
-Answers& keyboard_answers();
 
 }  // namespace game

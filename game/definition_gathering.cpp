@@ -40,21 +40,22 @@ void Morv::take_real_definition() {
     DEFS[N] = TRUEDEF;
     return;
   }
-  const std::string reworded = answers->rewording(*this);
+  const std::string reworded =
+      answers->rewording(*this, std::string(DEFREC.WORD), std::string(DEFREC.DEF));
   N = static_cast<Integer>(pc.random(NRESP) + 1);
   DEFS[N] = reworded;
   if (DEFS[N] <= " ") DEFS[N] = TRUEDEF;
 }
 
-std::string Morv::rephrasing_dialog() {
+std::string Morv::rephrasing_dialog(const std::string& word, const std::string& definition) {
   pc::Console& console = pc::machine().console();
   ENTRYWIN = layout::make_window(layout::REPHRASING_WINDOW, WFORE, WBACK, screen::BORDER_DOUBLE,
                                  WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Rephrasing of definition by current player ", BARFORE, WBACK, 0);
   screen::DISPWIN(ENTRYWIN);
-  console.write_line("The word for this round is " + std::string(DEFREC.WORD));
+  console.write_line("The word for this round is " + word);
   COLOR(BARFORE, WBACK);
-  console.write_line(DEFREC.DEF);
+  console.write_line(definition);
   console.write_line("Enter your paraphrasing of this definition:");
   COLOR(BARFORE, PBACK);
   std::string typed = console.read_line();
@@ -64,7 +65,7 @@ std::string Morv::rephrasing_dialog() {
 
 // Each invention in player order goes into a free slot that FIND gives, owned by its player.
 void Morv::take_invented_definitions() {
-  const PlayerTexts invented = answers->inventions(*this);
+  const PlayerTexts invented = answers->inventions(*this, std::string(W), std::string(PART));
   for (Integer J = 1; J <= NP; ++J) {
     if (J == PL) continue;
     Integer M;

@@ -1,31 +1,42 @@
-// The keyboard game's answers: the game's own dialogs, one player after the other.
-#include "game/answers.h"
+// The keyboard game's answers, each the game's own dialog for it.
+#include "game/keyboard_answers.h"
+
 #include "game/morv.h"
+#include "pc/machine.h"
 
 namespace game {
-namespace {
 
-class KeyboardAnswers final : public Answers {
- public:
-  void players(Morv& game) override { game.players_dialog(); }
-  void word_choice(Morv& game, Integer& choice) override {
-    game.CHOOSEWORDMENU(static_cast<Integer>(game.NITEMS + 2), choice);
-  }
-  void own_word(Morv& game) override { game.new_word_dialog(); }
-  std::string rewording(Morv& game) override { return game.rephrasing_dialog(); }
-  PlayerTexts inventions(Morv& game) override { return game.invention_dialog(); }
-  void votes(Morv& game) override {
-    for (Integer J = 1; J <= game.NP; ++J)
-      if (game.votes(J)) game.take_vote(J);
-  }
-  void scores_shown(Morv&) override {}
-};
+Integer KeyboardAnswers::players(const Morv&) {
+  return game_.number_of_players_dialog();
+}
 
-}  // namespace
+std::string KeyboardAnswers::name(const Morv&, Integer) {
+  return pc::machine().console().read_line();
+}
 
-Answers& keyboard_answers() {
-  static KeyboardAnswers keyboard;
-  return keyboard;
+std::optional<Integer> KeyboardAnswers::word_choice(const Morv&, const Candidates&) {
+  Integer choice = 0;
+  game_.CHOOSEWORDMENU(static_cast<Integer>(game_.NITEMS + 2), choice);
+  return choice;
+}
+
+std::optional<Word> KeyboardAnswers::own_word(const Morv&) {
+  return game_.new_word_dialog();
+}
+
+std::string KeyboardAnswers::rewording(const Morv&, const std::string& word,
+                                       const std::string& definition) {
+  return game_.rephrasing_dialog(word, definition);
+}
+
+PlayerTexts KeyboardAnswers::inventions(const Morv&, const std::string&, const std::string&) {
+  return game_.invention_dialog();
+}
+
+std::vector<Integer> KeyboardAnswers::votes(const Morv&, const std::vector<Ballot>& ballots) {
+  std::vector<Integer> cast;
+  for (const Ballot& ballot : ballots) cast.push_back(game_.take_vote(ballot.voter));
+  return cast;
 }
 
 }  // namespace game

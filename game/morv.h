@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/answers.h"
+#include "game/keyboard_answers.h"
 #include "game/layout.h"
 #include "pc/backend.h"
 #include "pc/file.h"
@@ -37,17 +38,21 @@ inline const std::string VERSION_TEXT = std::string("Ver ") + MORV_VERSION;
 
 constexpr int MAX_PLAYERS = 6;
 constexpr Integer NO_VOTE = 0;  // GUESS of a voter who cast no vote: a miss
-constexpr int MAX_SLOTS = 7;
 
 class Morv {
  public:
+  Morv() = default;
+  Morv(const Morv&) = delete;
+  Morv& operator=(const Morv&) = delete;
+
   // Runs the main sequence on a started machine (start_services) and gives the exit status.
   int run();
 
   // Where the title screen and the word file are read from.
   std::string title_file = "morv.scr", word_file = "word1.dat";
-  // Where the players' answers come from.
-  Answers* answers = &keyboard_answers();
+  // Where the players' answers come from: the keyboard unless a party takes them.
+  KeyboardAnswers keyboard{*this};
+  Answers* answers = &keyboard;
 
   // Setup and players.
   Integer NP = 0;
@@ -91,8 +96,11 @@ class Morv {
   void SHOWTITLE();
   void OPENFILES();
   void INITGAME();
-  // The keyboard's setup dialog for the number of players and their names.
-  void players_dialog();
+  // The names window, NP rows, each name asked of `answers` in it; left open in ENTRYWIN for the
+  // score question.
+  void names_dialog();
+  // The keyboard's question for the number of players.
+  Integer number_of_players_dialog();
   void PLAYAROUND();
   void SHOWSCORE();
   // Player J's points in all three kinds.
@@ -100,6 +108,8 @@ class Morv {
   // The player the score table names as the winner, 0 for none yet.
   Integer winner() const;
   void CHOOSEWORDMENU(Integer MENUITEMS, Integer& USRCHOICE);
+  // The menu that CHOOSEWORDMENU runs, over MENUITM[1..MENUITEMS], built but not shown.
+  screen::MENUPTR build_menu(Integer MENUITEMS) const;
   void FIND(Integer& M);
   // Before a prompt for another player than the last answer's: drops the keys typed ahead, so that
   // nobody answers for someone else. One player answers every prompt and keeps them.
@@ -115,7 +125,11 @@ class Morv {
   bool choose_word();  // false when the word file has no word left to offer
   bool draw_candidates();
   bool draw_from_what_is_left(std::vector<Integer> available);
-  void new_word_dialog();
+  // The chooser's pick among the candidates drawn: a candidate with a record, OWN_WORD_ITEM or
+  // MORE_WORDS_ITEM; no pick, or a blank row, takes the first candidate.
+  Integer pick_word();
+  Candidates candidates();
+  std::optional<Word> new_word_dialog();
   void announce_no_words_left();
   bool playable(Integer k);
   // Definition gathering.
@@ -123,13 +137,16 @@ class Morv {
   void take_real_definition();
   void take_invented_definitions();
   // The keyboard's dialogs for them: the rephrasing window and the other players' window.
-  std::string rephrasing_dialog();
+  std::string rephrasing_dialog(const std::string& word, const std::string& definition);
   PlayerTexts invention_dialog();
   void find_decoys(Integer NFALSE);
   // Voting and scoring.
   void vote_and_score();
   void prepare_voting_menu();
-  void take_vote(Integer J);
+  // What each voter may vote for.
+  std::vector<Ballot> ballots() const;
+  // Voter J's vote at the keyboard.
+  Integer take_vote(Integer J);
   bool can_take(Integer J, Integer s) const;
   bool can_vote(Integer J) const;
   void show_results();

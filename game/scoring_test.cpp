@@ -124,8 +124,7 @@ TEST_F(ScoringTest, TheVoterWindowAndTheVotingMenu) {
         {k::ENTER}, {k::DOWN, k::DOWN, k::ENTER}, {k::ESC}};
     for (pc::Key key : answers.at(waits.size() - 1)) keys.press(key);
   });
-  game.take_vote(2);
-  EXPECT_EQ(game.GUESS[2], 1);  // own definition refused, then Esc: the first item
+  EXPECT_EQ(game.take_vote(2), 1);  // own definition refused, then Esc: the first item
   ASSERT_EQ(waits.size(), 3u);
   const layout::Rect menu = layout::voting_menu(7), voter = layout::voter_window(menu);
   EXPECT_EQ(interior_row(waits[0], voter, 1), "  B, press a key when ready to choose");
@@ -164,9 +163,8 @@ TEST_F(ScoringTest, LeavingTheMenuOnOnesOwnFirstItemBringsItBack) {
       keys.press(k::ENTER);
     }
   });
-  game.take_vote(3);
+  EXPECT_EQ(game.take_vote(3), 2);
   EXPECT_EQ(menus, 2);
-  EXPECT_EQ(game.GUESS[3], 2);
 }
 
 // Empty inventions, an empty real definition and no decoys: the menu offers the voters nothing
@@ -182,8 +180,7 @@ TEST_F(ScoringTest, AVoterOfferedNothingWithTextMisses) {
   game.prepare_voting_menu();
   keys.seat_player([&] { keys.press(k::ENTER); });  // "press a key when ready"
   for (Integer voter : {Integer{2}, Integer{3}}) {
-    game.take_vote(voter);
-    EXPECT_EQ(game.GUESS[voter], NO_VOTE) << voter;
+    EXPECT_EQ(game.take_vote(voter), NO_VOTE) << voter;
   }
   game.show_results();
   EXPECT_EQ(game.SCORE[2][2], 0);
@@ -236,9 +233,8 @@ TEST_F(ScoringTest, LeavingTheMenuOnAnEmptyFirstItemBringsItBack) {
     if (!pc::machine().cursor().visible()) ++menus;
     keys.press(menus == 1 ? k::ESC : k::ENTER);
   });
-  game.take_vote(2);
+  EXPECT_EQ(game.take_vote(2), 2);  // the bar starts on the first item with text
   EXPECT_EQ(menus, 2);
-  EXPECT_EQ(game.GUESS[2], 2);  // the bar starts on the first item with text
 }
 
 class ScoreTableTest : public ScoringTest {

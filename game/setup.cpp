@@ -23,7 +23,8 @@ void Morv::INITGAME() {
   screen::MENUDEFAULTS.DBORFORE = 14;
   screen::MENUDEFAULTS.DBORBACK = 1;
 
-  answers->players(*this);
+  NP = std::clamp<Integer>(answers->players(*this), 1, MAX_PLAYERS);
+  names_dialog();
   for (int J = 1; J <= NP; ++J) NAM[J].capitalize();
   console.write("Score needed to win (min 5, max 30) ");
   std::string answer = console.read_line().substr(0, TARGET_ANSWER_MAX);
@@ -36,7 +37,7 @@ void Morv::INITGAME() {
   for (auto& player : SCORE) player.fill(0);
 }
 
-void Morv::players_dialog() {
+Integer Morv::number_of_players_dialog() {
   pc::Console& console = pc::machine().console();
   ENTRYWIN =
       layout::make_window(layout::NUMBER_WINDOW, WFORE, WBACK, screen::BORDER_DOUBLE, WFORE, WBACK);
@@ -44,15 +45,18 @@ void Morv::players_dialog() {
   console.write("Number of players? (1-6)  ");
   CH = console.read_char();
   screen::ZAPWIN(ENTRYWIN);
-  NP = static_cast<Integer>(std::clamp(one_char_value(CH), 1, MAX_PLAYERS));
+  return static_cast<Integer>(std::clamp(one_char_value(CH), 1, MAX_PLAYERS));
+}
 
+void Morv::names_dialog() {
+  pc::Console& console = pc::machine().console();
   ENTRYWIN = layout::make_window(layout::names_window(NP), WFORE, WBACK, screen::BORDER_DOUBLE,
                                  WFORE, WBACK);
   screen::TITLEWIN(ENTRYWIN, "Player Names ", WFORE, WBACK, 0);
   screen::DISPWIN(ENTRYWIN);
-  for (int J = 1; J <= NP; ++J) {
+  for (Integer J = 1; J <= NP; ++J) {
     console.write("Name for player " + std::to_string(J) + ": ");
-    NAM[J] = console.read_line();
+    NAM[J] = answers->name(*this, J);
   }
 }
 

@@ -1,6 +1,7 @@
 // The third stage of a turn: every player but the chooser (or the single player) votes for the
 // definition they believe is the real one; then the results are shown and the points given.
 #include <string>
+#include <vector>
 
 #include "game/layout.h"
 #include "game/morv.h"
@@ -10,7 +11,12 @@ namespace game {
 
 void Morv::vote_and_score() {
   prepare_voting_menu();
-  answers->votes(*this);
+  const std::vector<Ballot> cast_by = ballots();
+  const std::vector<Integer> cast = answers->votes(*this, cast_by);
+  for (std::size_t i = 0; i < cast_by.size(); ++i) {
+    const Integer J = cast_by[i].voter;
+    GUESS[J] = i < cast.size() && can_take(J, cast[i]) ? cast[i] : NO_VOTE;
+  }
   show_results();
 }
 
@@ -24,9 +30,20 @@ void Morv::prepare_voting_menu() {
   }
 }
 
+std::vector<Ballot> Morv::ballots() const {
+  std::vector<Ballot> all;
+  for (Integer J = 1; J <= NP; ++J) {
+    if (!votes(J)) continue;
+    Ballot& ballot = all.emplace_back(Ballot{J, {}});
+    for (Integer s = 1; s <= NITEMS; ++s)
+      if (can_take(J, s)) ballot.choices.push_back({s, std::string(MENUITM[s])});
+  }
+  return all;
+}
+
 // A vote is a slot of the menu that the voter does not own; any other answer, including none
 // when the menu could not be shown, brings the menu back.
-void Morv::take_vote(Integer J) {
+Integer Morv::take_vote(Integer J) {
   pc::Console& console = pc::machine().console();
   ENTRYWIN = layout::make_window(layout::voter_window({MC1, MR1, MC2, MR2}), BARFORE, WBACK,
                                  screen::BORDER_NONE, PFORE, PBACK);
@@ -37,13 +54,14 @@ void Morv::take_vote(Integer J) {
   screen::GOTOWIN(1, 1);
   console.write("  " + std::string(NAM[J]) + ", enter your choice for definition of " +
                 std::string(W));
-  GUESS[J] = NO_VOTE;
-  while (can_vote(J) && GUESS[J] == NO_VOTE) {
+  Integer vote = NO_VOTE;
+  while (can_vote(J) && vote == NO_VOTE) {
     Integer choice = 0;
     CHOOSEWORDMENU(NITEMS, choice);
-    if (can_take(J, choice)) GUESS[J] = choice;
+    if (can_take(J, choice)) vote = choice;
   }
   screen::ZAPWIN(ENTRYWIN);
+  return vote;
 }
 
 // Slot s is a vote voter J may cast: an item that the menu shows, with text, and not their own.

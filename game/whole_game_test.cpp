@@ -45,7 +45,7 @@ TEST_F(WholeGameTest, OnePlayerQuizToTheWinner) {
   GameFolder folder(words);
   Party party(keys, {"solo"}, "5", words);
   std::vector<int> items;
-  party.vote = [&](const Ballot& b) {
+  party.vote = [&](const VoterView& b) {
     items.push_back(static_cast<int>(b.items.size()));
     return b.real;
   };
@@ -77,7 +77,7 @@ TEST_F(WholeGameTest, TwoPlayersOnAMonochromeDisplay) {
 TEST_F(WholeGameTest, OnePlayerMissScoresNothing) {
   GameFolder folder(words);
   Party party(keys, {"solo"}, "5", words);
-  party.vote = [](const Ballot& b) { return b.real == 1 ? 2 : 1; };
+  party.vote = [](const VoterView& b) { return b.real == 1 ? 2 : 1; };
   play_one_round();
   EXPECT_EQ(scores(1), (std::vector<int>{0, 0, 0}));
   EXPECT_FALSE(game.ENDGAME);
@@ -87,7 +87,7 @@ TEST_F(WholeGameTest, TwoPlayersOnlyTheOtherVotesAndTheChooserScoresOnAMiss) {
   GameFolder folder(words);
   Party party(keys, {"alice", "bob"}, "5", words);
   std::vector<int> voters;
-  party.vote = [&](const Ballot& b) {
+  party.vote = [&](const VoterView& b) {
     voters.push_back(b.voter);
     EXPECT_EQ(b.items.size(), 6u);  // six rows: slots 1..6 (the seventh lies below them)
     return b.real == 1 ? 2 : 1;     // always a decoy
@@ -107,7 +107,7 @@ TEST_F(WholeGameTest, FourPlayersInventRefuseAndFool) {
   // Each voter first tries their own definition (refused), then picks Ann's; Ann takes the real
   // one.
   std::vector<std::pair<int, int>> attempts;  // voter, attempt
-  party.vote = [&](const Ballot& b) {
+  party.vote = [&](const VoterView& b) {
     attempts.emplace_back(b.voter, b.attempt);
     EXPECT_EQ(b.items.size(), 7u);
     for (const auto& [row, owner] : b.invented_by)
@@ -144,7 +144,7 @@ TEST_F(WholeGameTest, SixPlayersToTheWinner) {
   GameFolder folder(words);
   Party party(keys, {"a", "b", "c", "d", "e", "f"}, "12", words);
   std::vector<int> votes_per_turn(1, 0);
-  party.vote = [&](const Ballot& b) {
+  party.vote = [&](const VoterView& b) {
     EXPECT_EQ(b.items.size(), 7u);
     EXPECT_EQ(b.invented_by.size(), 5u);  // everyone's but the chooser's, the voter's own too
     if (b.attempt == 1) ++votes_per_turn.back();

@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 constexpr Integer PLAYED = 100;  // usage mark of a record played as the word of a turn
-constexpr Integer OWN_WORD = 4;  // "Enter a word of your own."
 }  // namespace
 
 void Morv::PLAYAROUND() {
@@ -57,26 +56,47 @@ bool Morv::choose_word() {
       return false;
     }
     if (NP > 1) {
-      answers->word_choice(*this, choice);
+      choice = pick_word();
       screen::ZAPWIN(ENTRYWIN);
     } else {
       choice = 1;
     }
-  } while (choice < 1 || choice > OWN_WORD);
+  } while (choice < 1 || choice > OWN_WORD_ITEM);
 
-  Integer record = 0;
-  if (choice == OWN_WORD) {
-    answers->own_word(*this);
+  // A word of one's own that does not come takes the first candidate, played like any other.
+  const std::optional<Word> own = choice == OWN_WORD_ITEM ? answers->own_word(*this) : std::nullopt;
+  if (own) {
+    DEFREC.WORD = own->word;
+    DEFREC.SPEECH = own->speech;
+    DEFREC.DEF = own->definition;
+    console.clear();
   } else {
-    record = CHOICE[choice];
+    const Integer record = CHOICE[choice == OWN_WORD_ITEM ? 1 : choice];
     read_record(record);
+    console.clear();
+    FLAGW[record] = PLAYED;
   }
-  console.clear();
-  if (choice != OWN_WORD) FLAGW[record] = PLAYED;
   W = DEFREC.WORD;
   PART = DEFREC.SPEECH;
   TRUEDEF = DEFREC.DEF;
   return true;
+}
+
+Integer Morv::pick_word() {
+  const std::optional<Integer> pick = answers->word_choice(*this, candidates());
+  if (!pick || (*pick >= 1 && *pick <= CANDIDATES && CHOICE[*pick] <= 0)) return 1;
+  return *pick;
+}
+
+Candidates Morv::candidates() {
+  Candidates offered;
+  for (Integer i = 1; i <= CANDIDATES; ++i) {
+    if (CHOICE[i] <= 0) continue;
+    read_record(CHOICE[i]);
+    offered[static_cast<std::size_t>(i - 1)] = {
+        std::string(DEFREC.WORD), std::string(DEFREC.SPEECH), std::string(DEFREC.DEF)};
+  }
+  return offered;
 }
 
 bool Morv::playable(Integer k) {
@@ -151,7 +171,7 @@ void Morv::announce_no_words_left() {
   screen::ZAPWIN(ENTRYWIN);
 }
 
-void Morv::new_word_dialog() {
+std::optional<Word> Morv::new_word_dialog() {
   pc::Console& console = pc::machine().console();
   ENTRYWIN = layout::make_window(layout::NEW_WORD_WINDOW, WFORE, WBACK, screen::BORDER_DOUBLE,
                                  WFORE, WBACK);
@@ -179,6 +199,7 @@ void Morv::new_word_dialog() {
     DEFREC.DEF = console.read_line();
   } while (!DEFREC.DEF.has_text());
   screen::ZAPWIN(ENTRYWIN);
+  return Word{std::string(DEFREC.WORD), std::string(DEFREC.SPEECH), std::string(DEFREC.DEF)};
 }
 
 void Morv::set_menu_rectangle(const layout::Rect& menu) {
@@ -188,13 +209,17 @@ void Morv::set_menu_rectangle(const layout::Rect& menu) {
   MC2 = static_cast<Integer>(menu.right);
 }
 
+screen::MENUPTR Morv::build_menu(Integer MENUITEMS) const {
+  screen::MENUDEFAULTS.DBORTYPE = screen::BORDER_SINGLE;
+  return screen::BUILDMNU(static_cast<std::uint8_t>(MC1), static_cast<std::uint8_t>(MR1),
+                          static_cast<std::uint8_t>(MC2), static_cast<std::uint8_t>(MR2), MENUTITLE,
+                          screen::MENUDEFAULTS,
+                          std::span(MENUITM).subspan(1, static_cast<std::size_t>(MENUITEMS)));
+}
+
 void Morv::CHOOSEWORDMENU(Integer MENUITEMS, Integer& USRCHOICE) {
   pc::Console& console = pc::machine().console();
-  screen::MENUDEFAULTS.DBORTYPE = screen::BORDER_SINGLE;
-  screen::MENUPTR menu = screen::BUILDMNU(
-      static_cast<std::uint8_t>(MC1), static_cast<std::uint8_t>(MR1),
-      static_cast<std::uint8_t>(MC2), static_cast<std::uint8_t>(MR2), MENUTITLE,
-      screen::MENUDEFAULTS, std::span(MENUITM).subspan(1, static_cast<std::size_t>(MENUITEMS)));
+  screen::MENUPTR menu = build_menu(MENUITEMS);
   if (!screen::DISPMNU(menu)) {
     console.write_line("Could not display the menu.");
     CH = console.read_char();

@@ -246,5 +246,48 @@ TEST_F(WordSelectionTest, AFileWhoseOnlyPlayableRecordIsTheFirstEndsTheGameClean
   EXPECT_TRUE(game.ENDGAME);
 }
 
+// A chooser who answers from elsewhere (a phone): `pick` for the word menu, no word of their own.
+class PickOnly final : public Answers {
+ public:
+  explicit PickOnly(std::optional<Integer> pick) : pick_(pick) {}
+  Integer players(const Morv&) override { return 0; }
+  std::string name(const Morv&, Integer) override { return ""; }
+  std::optional<Integer> word_choice(const Morv&, const Candidates& offered) override {
+    candidates = offered;
+    return pick_;
+  }
+  std::optional<Word> own_word(const Morv&) override { return std::nullopt; }
+  std::string rewording(const Morv&, const std::string&, const std::string&) override { return ""; }
+  PlayerTexts inventions(const Morv&, const std::string&, const std::string&) override {
+    return {};
+  }
+  std::vector<Integer> votes(const Morv&, const std::vector<Ballot>&) override { return {}; }
+  void scores_shown(const Morv&) override {}
+
+  Candidates candidates;
+
+ private:
+  std::optional<Integer> pick_;
+};
+
+// The chooser's answer that brings no word (none, a word of one's own that never comes, a blank
+// row of a short file) plays the first candidate, marked played like any other: never record 0,
+// and never offered again in the round.
+TEST_F(WordSelectionTest, AnAnswerWithoutAWordPlaysTheFirstCandidate) {
+  const std::optional<Integer> picks[] = {std::nullopt, OWN_WORD_ITEM, Integer{3}};
+  for (const std::optional<Integer>& pick : picks) {
+    begin(2, numbered_words(1, 1));  // two candidates: the third row is blank
+    PickOnly answers(pick);
+    game.answers = &answers;
+    ASSERT_TRUE(game.choose_word());
+    EXPECT_EQ(game.CHOICE[3], 0);
+    EXPECT_TRUE(answers.candidates[2].word.empty());
+    EXPECT_EQ(answers.candidates[0].word, game.W.str());
+    EXPECT_EQ(game.FLAGW[game.CHOICE[1]], 100) << (pick ? *pick : -1);
+    EXPECT_EQ(game.TRUEDEF, "meaning of " + game.W.str());
+    game.answers = &game.keyboard;
+  }
+}
+
 }  // namespace
 }  // namespace game

@@ -1,5 +1,5 @@
-// The party's setup: the lobby with its QR code until the host starts, then the names as the
-// keyboard game's names window shows them, left open for the score question.
+// The party's setup: the lobby with its QR code until the host starts, then each seat's name for
+// the names window.
 #include <string>
 
 #include "game/morv.h"
@@ -15,18 +15,19 @@ constexpr game::layout::Rect LOBBY_WINDOW{2, 2, 79, 23};
 constexpr int TEXT_COLUMN = 37;
 }  // namespace
 
-void PhoneAnswers::lobby(game::Morv& game) {
+game::Integer PhoneAnswers::players(const game::Morv& game) {
   pc::Machine& pc = pc::machine();
   pc::Console& console = pc.console();
   const std::string link = address_ + "#" + room_.code();
+  room_.wake_with([] { pc::machine().wake(); });
   screen::WINDOWPTR window = show_window(game, LOBBY_WINDOW, "Party on phones ", {});
   const std::vector<std::string> code = qr_rows(link);
-  game.COLOR(15, 0);
+  console.set_colour(pc::attribute(15, 0));
   for (std::size_t row = 0; row < code.size(); ++row) {
     screen::GOTOWIN(1, static_cast<std::uint8_t>(row + 1));
     console.write(code[row]);
   }
-  game.COLOR(game.WFORE, game.WBACK);
+  console.set_colour(pc::attribute(game.WFORE, game.WBACK));
   const std::string lines[] = {"Scan the code, or open", address_, "and type the room code",
                                "    " + room_.code(),    "",       "Players:"};
   for (std::size_t i = 0; i < std::size(lines); ++i) {
@@ -43,26 +44,18 @@ void PhoneAnswers::lobby(game::Morv& game) {
       screen::GOTOWIN(TEXT_COLUMN, FIRST_NAME_ROW + MAX_SEATS + 1);
       console.write("Press Enter to start.");
     }
-    if (pc.key_waiting(KEY_LOOK_MS) && console.read_key() == pc::keys::ENTER && shown > 0) break;
+    if (pc.wait_key_or_wake() == pc::keys::ENTER && shown > 0) break;
   }
   room_.close_doors();
   screen::ZAPWIN(window);
+  return static_cast<game::Integer>(room_.seats());
 }
 
-void PhoneAnswers::players(game::Morv& game) {
-  lobby(game);
-  pc::Console& console = pc::machine().console();
-  game.NP = static_cast<game::Integer>(room_.seats());
-  game.ENTRYWIN =
-      game::layout::make_window(game::layout::names_window(game.NP), game.WFORE, game.WBACK,
-                                screen::BORDER_DOUBLE, game.WFORE, game.WBACK);
-  screen::TITLEWIN(game.ENTRYWIN, "Player Names ", game.WFORE, game.WBACK, 0);
-  screen::DISPWIN(game.ENTRYWIN);
-  for (int J = 1; J <= game.NP; ++J) {
-    game.NAM[J] = room_.name(J);
-    console.write_line("Name for player " + std::to_string(J) + ": " + std::string(game.NAM[J]));
-    room_.show(J, {{"text", "The host is setting the score needed to win."}});
-  }
+std::string PhoneAnswers::name(const game::Morv&, game::Integer J) {
+  const std::string name = room_.name(J);
+  pc::machine().console().write_line(name);
+  room_.show(J, {{"text", "The host is setting the score needed to win."}});
+  return name;
 }
 
 }  // namespace party

@@ -2,7 +2,6 @@
 #include "party/messages.h"
 
 #include <algorithm>
-#include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -13,12 +12,6 @@ namespace party {
 namespace {
 
 using nlohmann::json;
-
-constexpr std::array<std::pair<Ask, const char*>, 5> ASK_NAMES = {{{Ask::PICK, "pick"},
-                                                                   {Ask::OWN_WORD, "own"},
-                                                                   {Ask::REWORD, "reword"},
-                                                                   {Ask::INVENT, "invent"},
-                                                                   {Ask::VOTE, "vote"}}};
 
 // Thrown while reading a message, caught once: the reason it is refused.
 struct Bad {
@@ -40,12 +33,12 @@ std::string text_field(const json& message, const char* name, std::size_t width)
   return *text;
 }
 
-int number_field(const json& message, const char* name, int low, int high) {
+long long number_field(const json& message, const char* name, long long low, long long high) {
   const json& value = field(message, name);
   if (!value.is_number_integer()) throw Bad{std::string(name) + " is not a whole number"};
   const auto n = value.get<long long>();
   if (n < low || n > high) throw Bad{std::string(name) + " is out of range"};
-  return static_cast<int>(n);
+  return n;
 }
 
 std::string token_field(const json& message) {
@@ -62,29 +55,33 @@ std::string text_with_words(const json& message, const char* name, std::size_t w
   return text;
 }
 
-Answer answer_of(const json& message, Ask ask) {
+std::string speech_field(const json& message, const char* name, std::size_t width) {
+  std::string speech = text_field(message, name, width);
+  if (speech != "noun" && speech != "verb")
+    throw Bad{std::string(name) + " is neither noun nor verb"};
+  return speech;
+}
+
+Answer answer_of(const json& message, const QuestionKind& kind) {
   Answer answer;
-  answer.to = ask;
-  switch (ask) {
-    case Ask::PICK:
-      answer.number = number_field(message, "item", 1, 5);
-      break;
-    case Ask::OWN_WORD:
-      answer.word = text_with_words(message, "word", WORD_FIELD);
-      answer.speech = text_field(message, "speech", 4);
-      if (answer.speech != "noun" && answer.speech != "verb")
-        throw Bad{"speech is neither noun nor verb"};
-      answer.text = text_with_words(message, "definition", DEFINITION_FIELD);
-      break;
-    case Ask::REWORD:
-    case Ask::INVENT:
-      answer.text = text_field(message, "text", DEFINITION_FIELD);
-      break;
-    case Ask::VOTE:
-      answer.number = number_field(message, "slot", 1, 7);
-      break;
-    case Ask::NOTHING:
-      break;
+  answer.to = kind.ask;
+  for (std::size_t i = 0; i < kind.field_count; ++i) {
+    const AnswerField& f = kind.fields[i];
+    const auto width = static_cast<std::size_t>(f.limit);
+    switch (f.kind) {
+      case Kind::TEXT:
+        answer.*f.text = text_field(message, f.name, width);
+        break;
+      case Kind::WORDS:
+        answer.*f.text = text_with_words(message, f.name, width);
+        break;
+      case Kind::SPEECH:
+        answer.*f.text = speech_field(message, f.name, width);
+        break;
+      case Kind::CHOICE:
+        answer.*f.number = static_cast<int>(number_field(message, f.name, 1, f.limit));
+        break;
+    }
   }
   return answer;
 }
@@ -103,9 +100,11 @@ Message read(std::string_view text) {
     return join;
   }
   if (name == "back") return Back{token_field(message)};
-  for (const auto& [ask, wire] : ASK_NAMES)
-    if (name == wire) return Reply{token_field(message), answer_of(message, ask)};
-  return Refused{"unknown type"};
+  const QuestionKind* kind = question_named(name);
+  if (!kind) return Refused{"unknown type"};
+  std::string token = token_field(message);
+  const long long question = number_field(message, "question", 1, LAST_QUESTION);
+  return Reply{std::move(token), question, answer_of(message, *kind)};
 }
 
 }  // namespace
@@ -116,12 +115,6 @@ Message read_message(std::string_view text) {
   } catch (const Bad& bad) {
     return Refused{bad.reason};
   }
-}
-
-const char* ask_name(Ask ask) {
-  for (const auto& [known, wire] : ASK_NAMES)
-    if (known == ask) return wire;
-  return "";
 }
 
 }  // namespace party

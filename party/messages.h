@@ -4,11 +4,10 @@
 //
 //   {"type":"join",   "room":CODE, "name":TEXT}            take a seat
 //   {"type":"back",   "token":TOKEN}                        come back to one's seat
-//   {"type":"pick",   "token":TOKEN, "item":1..5}           the chooser's word menu
-//   {"type":"own",    "token":TOKEN, "word":TEXT, "speech":"noun"|"verb", "definition":TEXT}
-//   {"type":"reword", "token":TOKEN, "text":TEXT}           the chooser's rewording
-//   {"type":"invent", "token":TOKEN, "text":TEXT}           an invented definition
-//   {"type":"vote",   "token":TOKEN, "slot":1..7}           a vote
+//   {"type":KIND,     "token":TOKEN, "question":ID, FIELDS}  an answer to question ID
+//
+// where KIND and its FIELDS are a row of the table of questions (party/questions.h), and ID the
+// number the question was shown with.
 #pragma once
 
 #include <cstddef>
@@ -16,23 +15,17 @@
 #include <string_view>
 #include <variant>
 
+#include "party/questions.h"
+
 namespace party {
 
 // A longer message closes its connection.
 constexpr std::size_t MESSAGE_LIMIT = 2048;
-constexpr std::size_t NAME_FIELD = 10, WORD_FIELD = 20, DEFINITION_FIELD = 80;
+constexpr std::size_t NAME_FIELD = 10;
 // A seat's token: 128 random bits as 32 lower-case hexadecimal digits.
 constexpr std::size_t TOKEN_DIGITS = 32;
-
-// The questions a phone can be asked, and what answers them.
-enum class Ask { NOTHING, PICK, OWN_WORD, REWORD, INVENT, VOTE };
-
-struct Answer {
-  Ask to = Ask::NOTHING;
-  int number = 0;            // PICK: the item; VOTE: the slot
-  std::string text;          // REWORD, INVENT: the text; OWN_WORD: the definition
-  std::string word, speech;  // OWN_WORD
-};
+// Question numbers run from 1 to this.
+constexpr long long LAST_QUESTION = 0x7FFFFFFF;
 
 struct Join {
   std::string room, name;
@@ -42,6 +35,7 @@ struct Back {
 };
 struct Reply {
   std::string token;
+  long long question = 0;
   Answer answer;
 };
 struct Refused {
@@ -51,8 +45,5 @@ struct Refused {
 using Message = std::variant<Refused, Join, Back, Reply>;
 
 Message read_message(std::string_view text);
-
-// The name of a question on the wire: "pick", "own", "reword", "invent", "vote"; "" for NOTHING.
-const char* ask_name(Ask ask);
 
 }  // namespace party

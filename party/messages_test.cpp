@@ -9,7 +9,7 @@ namespace party {
 namespace {
 
 const std::string TOKEN(32, 'a');
-const std::string T = "\"token\":\"" + TOKEN + "\"";
+const std::string T = "\"token\":\"" + TOKEN + "\",\"question\":9";
 
 TEST(PhoneText, CheckedAndConvertedAsTypedKeys) {
   const struct {
@@ -53,6 +53,7 @@ TEST(Messages, EveryKindIsRead) {
     ASSERT_TRUE(std::holds_alternative<Reply>(message)) << c.text;
     const Reply& reply = std::get<Reply>(message);
     EXPECT_EQ(reply.token, TOKEN);
+    EXPECT_EQ(reply.question, 9);
     EXPECT_EQ(reply.answer.to, c.ask);
     EXPECT_EQ(reply.answer.number, c.number);
     EXPECT_EQ(reply.answer.text, c.answer_text);
@@ -96,6 +97,11 @@ TEST(Messages, EveryBadFormIsRefusedWithItsReason) {
       {"{\"type\":\"vote\"," + T + ",\"slot\":-1}", "slot is out of range"},
       {"{\"type\":\"vote\"," + T + ",\"slot\":99999999999999999999}", "slot is not a whole number"},
       {"{\"type\":\"vote\",\"slot\":1}", "missing token"},
+      {"{\"type\":\"vote\",\"token\":\"" + TOKEN + "\",\"slot\":1}", "missing question"},
+      {"{\"type\":\"vote\",\"token\":\"" + TOKEN + "\",\"question\":0,\"slot\":1}",
+       "question is out of range"},
+      {"{\"type\":\"vote\",\"token\":\"" + TOKEN + "\",\"question\":\"1\",\"slot\":1}",
+       "question is not a whole number"},
       {"{\"type\":\"invent\"," + T + "}", "missing text"},
       {"{\"type\":\"invent\"," + T + ",\"text\":[]}", "text is not text"},
       {"{\"type\":\"reword\"," + T + ",\"text\":null}", "text is not text"},

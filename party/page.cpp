@@ -1,15 +1,26 @@
-// The page's text comes from the generated page_text.h; its nonce marks are filled in here.
+// The page's text comes from the generated page_text.h; its nonce marks and the table of
+// questions are filled in here.
 #include "party/page.h"
 
 #include "page_text.h"
+#include "party/questions.h"
 
 namespace party {
 
+namespace {
+
+void fill(std::string& page, std::string_view mark, std::string_view text) {
+  for (std::size_t at = page.find(mark); at != std::string::npos;
+       at = page.find(mark, at + text.size()))
+    page.replace(at, mark.size(), text);
+}
+
+}  // namespace
+
 std::string page_html(std::string_view nonce) {
-  static constexpr std::string_view MARK = "@NONCE@";
   std::string page(PAGE_TEXT);
-  for (std::size_t at = page.find(MARK); at != std::string::npos; at = page.find(MARK, at))
-    page.replace(at, MARK.size(), nonce);
+  fill(page, "@NONCE@", nonce);
+  fill(page, "@QUESTIONS@", question_table().dump());
   return page;
 }
 

@@ -82,6 +82,7 @@ class Player {
       if (reply.empty()) continue;
       reply["type"] = ask;
       reply["token"] = token;
+      reply["question"] = (*message)["question"];
       phone_->send(reply);
     }
   }
@@ -116,7 +117,10 @@ class PartyGameTest : public ::testing::Test {
   bool ctrl_c_at_results = false;  // the host ends the program at the first results
   std::vector<std::string> results;
 
-  void SetUp() override { game.answers = &phones.answers(); }
+  void SetUp() override {
+    game.answers = &phones.answers();
+    keys.wait_for_wakes(std::chrono::seconds(10));
+  }
 
   Player& seat(const std::string& name, Player::Answerer answer) {
     players.push_back(std::make_unique<Player>(phones.server().port(), name, std::move(answer)));
@@ -284,13 +288,16 @@ TEST_F(PartyGameTest, APhoneReconnectsInTheMiddleOfTheVote) {
 TEST_F(PartyGameTest, ASkippedPlayerInventsNothingAndMisses) {
   seat("ann");
   seat("bob");
-  seat("cy", [](const json&) { return json{}; });  // never answers
+  Player& cy = seat("cy", [](const json&) { return json{}; });  // never answers
   skip = [](const std::string& screen) { return has(screen, "Waiting for Cy ("); };
   EXPECT_EQ(play(), 0);
   wait_for_phones();
   EXPECT_EQ(game.SCORE[3][1], 0);  // never guessed
   EXPECT_EQ(game.SCORE[3][2], 0);  // nobody was fooled by an empty invention
   EXPECT_GE(game.total(game.winner()), 5);
+  bool told = false;
+  for (const json& screen : cy.screens) told |= screen.value("skipped", false);
+  EXPECT_TRUE(told);
 }
 
 TEST_F(PartyGameTest, SixtyIdleConnectionsBesideAGame) {

@@ -51,7 +51,7 @@ screen::WINDOWPTR PhoneAnswers::show_window(const Morv& game, const layout::Rect
   return window;
 }
 
-std::vector<std::optional<Answer>> PhoneAnswers::collect(Morv& game,
+std::vector<std::optional<Answer>> PhoneAnswers::collect(const Morv& game,
                                                          const std::vector<int>& seats) {
   pc::Machine& pc = pc::machine();
   std::vector<std::optional<Answer>> answers(seats.size());
@@ -75,49 +75,50 @@ std::vector<std::optional<Answer>> PhoneAnswers::collect(Morv& game,
       pc.console().write(std::string_view(line).substr(0, 78));
       shown = line;
     }
-    if (pc.key_waiting(KEY_LOOK_MS) && pc.console().read_key() == pc::keys::ESC)
-      for (std::size_t i = 0; i < seats.size(); ++i) skipped[i] = !answers[i];
+    if (pc.wait_key_or_wake() != pc::keys::ESC) continue;
+    for (std::size_t i = 0; i < seats.size(); ++i) {
+      if (answers[i]) continue;
+      skipped[i] = true;
+      room_.skip(seats[i]);
+    }
   }
   screen::ZAPWIN(status);
   return answers;
 }
 
-void PhoneAnswers::tell_others(Morv& game, int except, const std::string& text) {
+void PhoneAnswers::tell_others(const Morv& game, int except, const std::string& text) {
   for (int seat = 1; seat <= game.NP; ++seat)
     if (seat != except) room_.show(seat, {{"text", utf8(text)}});
 }
 
-void PhoneAnswers::word_choice(Morv& game, Integer& choice) {
-  json candidates = json::array();
-  for (int i = 1; i <= 3; ++i) {
-    if (game.CHOICE[i] <= 0) {
-      candidates.push_back({{"word", ""}, {"speech", ""}, {"definition", ""}});
-      continue;
-    }
-    game.read_record(game.CHOICE[i]);
-    candidates.push_back({{"word", utf8(game.DEFREC.WORD)},
-                          {"speech", utf8(game.DEFREC.SPEECH)},
-                          {"definition", utf8(game.DEFREC.DEF)}});
+std::optional<Integer> PhoneAnswers::word_choice(const Morv& game,
+                                                 const game::Candidates& candidates) {
+  json offered = json::array();
+  std::vector<int> items{game::OWN_WORD_ITEM, game::MORE_WORDS_ITEM};
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    const game::Word& c = candidates[i];
+    offered.push_back(
+        {{"word", utf8(c.word)}, {"speech", utf8(c.speech)}, {"definition", utf8(c.definition)}});
+    if (!c.word.empty()) items.push_back(static_cast<int>(i + 1));
   }
   const std::string name(game.NAM[game.PL]);
   tell_others(game, game.PL, name + " is choosing a word.");
-  room_.show(game.PL, {{"text", "Choose a word"}, {"candidates", candidates}}, Ask::PICK);
+  room_.show(game.PL, {{"text", "Choose a word"}, {"candidates", offered}}, Ask::PICK, items);
   std::optional<Answer> pick = collect(game, {game.PL}).front();
-  choice = pick ? static_cast<Integer>(pick->number) : Integer{1};
+  if (!pick) return std::nullopt;
+  return static_cast<Integer>(pick->number);
 }
 
-// A skipped chooser keeps the first candidate after all.
-void PhoneAnswers::own_word(Morv& game) {
+std::optional<game::Word> PhoneAnswers::own_word(const Morv& game) {
   room_.show(game.PL, {{"text", "A word of your own"}}, Ask::OWN_WORD);
   std::optional<Answer> own = collect(game, {game.PL}).front();
-  if (!own) return game.read_record(game.CHOICE[1]);
-  game.DEFREC.WORD = own->word;
-  game.DEFREC.SPEECH = own->speech;
-  game.DEFREC.DEF = own->text;
+  if (!own) return std::nullopt;
+  return game::Word{own->word, own->speech, own->text};
 }
 
-std::string PhoneAnswers::rewording(Morv& game) {
-  const std::string name(game.NAM[game.PL]), word(game.DEFREC.WORD);
+std::string PhoneAnswers::rewording(const Morv& game, const std::string& word,
+                                    const std::string& definition) {
+  const std::string name(game.NAM[game.PL]);
   tell_others(game, game.PL, name + " is rewording the definition of " + word + ".");
   screen::WINDOWPTR window =
       show_window(game, layout::REPHRASING_WINDOW, "Rephrasing of definition by current player ",
@@ -126,7 +127,7 @@ std::string PhoneAnswers::rewording(Morv& game) {
   room_.show(game.PL,
              {{"text", "Put the definition in your own words (leave it empty to keep it)"},
               {"word", utf8(word)},
-              {"definition", utf8(game.DEFREC.DEF)}},
+              {"definition", utf8(definition)}},
              Ask::REWORD);
   std::optional<Answer> reworded = collect(game, {game.PL}).front();
   screen::ZAPWIN(window);
@@ -134,8 +135,8 @@ std::string PhoneAnswers::rewording(Morv& game) {
   return reworded ? reworded->text : "";
 }
 
-game::PlayerTexts PhoneAnswers::inventions(Morv& game) {
-  const std::string word(game.W), speech(game.PART);
+game::PlayerTexts PhoneAnswers::inventions(const Morv& game, const std::string& word,
+                                           const std::string& speech) {
   const std::string question = "Invent a definition for " + word + " (" + speech + ")";
   std::vector<int> inventors;
   for (int seat = 1; seat <= game.NP; ++seat) {
@@ -158,44 +159,43 @@ game::PlayerTexts PhoneAnswers::inventions(Morv& game) {
 }
 
 // The voting menu stands on the shared screen for all to read while the phones vote; each voter
-// is offered the items that they may take, their own definition left out.
-void PhoneAnswers::votes(Morv& game) {
-  screen::MENUDEFAULTS.DBORTYPE = screen::BORDER_SINGLE;
-  screen::MENUPTR menu =
-      screen::BUILDMNU(static_cast<std::uint8_t>(game.MC1), static_cast<std::uint8_t>(game.MR1),
-                       static_cast<std::uint8_t>(game.MC2), static_cast<std::uint8_t>(game.MR2),
-                       game.MENUTITLE, screen::MENUDEFAULTS,
-                       std::span(game.MENUITM).subspan(1, static_cast<std::size_t>(game.NITEMS)));
+// is offered the items of their ballot, their own definition left out.
+std::vector<Integer> PhoneAnswers::votes(const Morv& game,
+                                         const std::vector<game::Ballot>& ballots) {
+  screen::MENUPTR menu = game.build_menu(game.NITEMS);
   screen::DISPMNU(menu);
   std::vector<int> voters;
-  for (Integer J = 1; J <= game.NP; ++J) {
-    if (!game.votes(J)) continue;
-    game.GUESS[J] = game::NO_VOTE;
-    json items = json::array();
-    std::vector<int> slots;
-    for (Integer s = 1; s <= game.NITEMS; ++s) {
-      if (!game.can_take(J, s)) continue;
-      items.push_back({{"slot", s}, {"text", utf8(game.MENUITM[s])}});
-      slots.push_back(s);
-    }
-    if (slots.empty()) {
-      room_.show(J, {{"text", "Nothing to vote for this time."}});
+  for (const game::Ballot& ballot : ballots) {
+    if (ballot.choices.empty()) {
+      room_.show(ballot.voter, {{"text", "Nothing to vote for this time."}});
       continue;
     }
-    voters.push_back(J);
-    room_.show(J,
+    json items = json::array();
+    std::vector<int> slots;
+    for (const game::Ballot::Choice& choice : ballot.choices) {
+      items.push_back({{"slot", choice.slot}, {"text", utf8(choice.text)}});
+      slots.push_back(choice.slot);
+    }
+    voters.push_back(ballot.voter);
+    room_.show(ballot.voter,
                {{"text", utf8("Which is the definition of " + std::string(game.W) + "?")},
                 {"items", items}},
                Ask::VOTE, slots);
   }
   if (!game.votes(game.PL)) room_.show(game.PL, {{"text", "The others are voting."}});
-  std::vector<std::optional<Answer>> answers = collect(game, voters);
-  for (std::size_t i = 0; i < voters.size(); ++i)
-    if (answers[i]) game.GUESS[voters[i]] = static_cast<Integer>(answers[i]->number);
+  const std::vector<std::optional<Answer>> answers = collect(game, voters);
+  // The voters are the ballots with choices, in their order.
+  std::vector<Integer> cast;
+  std::size_t next = 0;
+  for (const game::Ballot& ballot : ballots) {
+    const std::optional<Answer> vote = ballot.choices.empty() ? std::nullopt : answers[next++];
+    cast.push_back(vote ? static_cast<Integer>(vote->number) : game::NO_VOTE);
+  }
   screen::ZAPMNU(menu);
+  return cast;
 }
 
-void PhoneAnswers::scores_shown(Morv& game) {
+void PhoneAnswers::scores_shown(const Morv& game) {
   const Integer winner = game.ENDGAME ? game.winner() : Integer{0};
   for (Integer J = 1; J <= game.NP; ++J) {
     json screen = {{"text", game.ENDGAME ? "The game is over." : "Scores after this round"},
@@ -207,6 +207,7 @@ void PhoneAnswers::scores_shown(Morv& game) {
 }
 
 void PhoneAnswers::game_over(const Morv& game) {
+  room_.wake_with({});  // the game waits no more
   for (Integer J = 1; J <= game.NP; ++J)
     room_.show(J, {{"text", "The game is over."}, {"points", game.total(J)}, {"over", true}});
 }

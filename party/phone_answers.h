@@ -6,6 +6,9 @@
 // A missing phone never stalls the party: Esc at the keyboard goes on without the players not yet
 // answered (an empty invention, a vote that misses; a chooser skipped takes the first word and
 // keeps its definition).
+//
+// The answers only read the game; they give back what the phones answered and show windows of
+// their own on the shared screen.
 #pragma once
 
 #include <optional>
@@ -21,34 +24,36 @@ namespace party {
 
 class Room;
 
-// How often the keyboard is looked at while the phones are answering, in milliseconds.
-constexpr int KEY_LOOK_MS = 5;
-
 class PhoneAnswers final : public game::Answers {
  public:
   // `address` is what the phones open, http://HOST:PORT/.
   PhoneAnswers(Room& room, std::string address) : room_(room), address_(std::move(address)) {}
 
-  void players(game::Morv& game) override;
-  void word_choice(game::Morv& game, game::Integer& choice) override;
-  void own_word(game::Morv& game) override;
-  std::string rewording(game::Morv& game) override;
-  game::PlayerTexts inventions(game::Morv& game) override;
-  void votes(game::Morv& game) override;
-  void scores_shown(game::Morv& game) override;
+  // The lobby: the QR code, the address and the room code, and the names as they join, until the
+  // host presses Enter with one to six seated.
+  game::Integer players(const game::Morv& game) override;
+  std::string name(const game::Morv& game, game::Integer J) override;
+  std::optional<game::Integer> word_choice(const game::Morv& game,
+                                           const game::Candidates& candidates) override;
+  std::optional<game::Word> own_word(const game::Morv& game) override;
+  std::string rewording(const game::Morv& game, const std::string& word,
+                        const std::string& definition) override;
+  game::PlayerTexts inventions(const game::Morv& game, const std::string& word,
+                               const std::string& speech) override;
+  std::vector<game::Integer> votes(const game::Morv& game,
+                                   const std::vector<game::Ballot>& ballots) override;
+  void scores_shown(const game::Morv& game) override;
 
   // Tells every phone that the game is over.
   void game_over(const game::Morv& game);
 
  private:
-  // The lobby: the QR code, the address and the room code, and the names as they join, until the
-  // host presses Enter with one to six seated.
-  void lobby(game::Morv& game);
-  // Waits for the answers of `seats`, or for the host to skip them; a skipped seat's is nothing.
-  // The status window names who has answered and whom the game waits for.
-  std::vector<std::optional<Answer>> collect(game::Morv& game, const std::vector<int>& seats);
+  // Waits for the answers of `seats`, or for the host to skip them; a skipped seat's is nothing,
+  // and its phone is told. The status window names who has answered and whom the game waits for.
+  // Sleeps until a key or the room wakes it.
+  std::vector<std::optional<Answer>> collect(const game::Morv& game, const std::vector<int>& seats);
   // Every seat but `except` is shown `text` and asked nothing.
-  void tell_others(game::Morv& game, int except, const std::string& text);
+  void tell_others(const game::Morv& game, int except, const std::string& text);
   // A window of the shared screen over `rect`, titled, with `lines`, shown until removed.
   screen::WINDOWPTR show_window(const game::Morv& game, const game::layout::Rect& rect,
                                 const std::string& title, const std::vector<std::string>& lines);

@@ -16,6 +16,15 @@ std::string message_text(const json& message) {
 
 Room::Room(std::string code, Send send) : code_(std::move(code)), send_(std::move(send)) {}
 
+void Room::wake_with(Wake wake) {
+  std::scoped_lock hold(lock_);
+  wake_ = std::move(wake);
+}
+
+void Room::wake_game() {
+  if (wake_) wake_();
+}
+
 void Room::receive(ConnectionId connection, const std::string& address, std::string_view text,
                    Clock::time_point now) {
   Message message = read_message(text);
@@ -33,7 +42,10 @@ void Room::receive(ConnectionId connection, const std::string& address, std::str
 
 void Room::closed(ConnectionId connection) {
   std::scoped_lock hold(lock_);
-  if (Seat* seat = seat_of(connection)) seat->connection.reset();
+  if (Seat* seat = seat_of(connection)) {
+    seat->connection.reset();
+    wake_game();
+  }
 }
 
 void Room::join(ConnectionId connection, const std::string& address, const Join& message,
@@ -68,12 +80,18 @@ void Room::reply(ConnectionId connection, const Reply& message) {
   Seat* seat = seat_of(connection);
   if (!seat) return refuse(connection, "not seated");
   if (!same_secret(message.token, seat->token)) return refuse(connection, "not this seat's token");
-  if (seat->answer || seat->ask != message.answer.to) return refuse(connection, "not asked now");
-  if (seat->ask == Ask::VOTE &&
-      std::find(seat->slots.begin(), seat->slots.end(), message.answer.number) == seat->slots.end())
-    return refuse(connection, "not a definition one may vote for");
+  if (seat->answer || seat->ask == Ask::NOTHING || message.question != seat->question) {
+    refuse(connection, "that question has closed");
+    return send_screen(*seat);
+  }
+  if (seat->ask != message.answer.to) return refuse(connection, "not what was asked");
+  const AnswerField* choice = choice_field(*question_kind(seat->ask));
+  if (choice && std::find(seat->choices.begin(), seat->choices.end(),
+                          message.answer.*choice->number) == seat->choices.end())
+    return refuse(connection, "not one of the choices offered");
   seat->answer = message.answer;
   send_screen(*seat);
+  wake_game();
 }
 
 bool Room::try_once(const std::string& address, Clock::time_point now) {
@@ -95,6 +113,7 @@ bool Room::try_once(const std::string& address, Clock::time_point now) {
 void Room::seat(ConnectionId connection, std::size_t index) {
   Seat& seat = seats_[index];
   if (seat.connection) send_(*seat.connection, message_text({{"type", "moved"}}));
+  wake_game();
   seat.connection = connection;
   send_(connection, message_text({{"type", "seated"},
                                   {"token", seat.token},
@@ -112,6 +131,7 @@ void Room::send_screen(const Seat& seat) {
   json message = seat.screen;
   message["type"] = "screen";
   message["ask"] = seat.answer ? "" : ask_name(seat.ask);
+  if (seat.ask != Ask::NOTHING && !seat.answer) message["question"] = seat.question;
   if (seat.answer) message["sent"] = true;
   send_(*seat.connection, message_text(message));
 }
@@ -142,14 +162,19 @@ void Room::close_doors() {
   doors_open_ = false;
 }
 
-void Room::show(int seat, json screen, Ask ask, std::vector<int> slots) {
+void Room::show(int seat, json screen, Ask ask, std::vector<int> choices) {
   std::scoped_lock hold(lock_);
   Seat& s = seats_.at(static_cast<std::size_t>(seat - 1));
   s.screen = std::move(screen);
   s.ask = ask;
-  s.slots = std::move(slots);
+  s.question = ask == Ask::NOTHING ? 0 : ++last_question_;
+  s.choices = std::move(choices);
   s.answer.reset();
   send_screen(s);
+}
+
+void Room::skip(int seat) {
+  show(seat, {{"text", "The game went on without your answer."}, {"skipped", true}});
 }
 
 std::optional<Answer> Room::answer(int seat) {

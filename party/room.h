@@ -7,6 +7,15 @@
 // joins and comebacks from one address are limited in rate. A seat's token is 128 random bits; a
 // reply acts only for the seat its connection holds and only with that seat's token, and only
 // for the question that seat is asked now, once. A seat's screen goes to that seat's phone alone.
+//
+// Questions: every question a seat is shown has a number of its own, which its answer must name.
+// A question closes when it is answered, skipped or replaced by the next screen; an answer to a
+// closed one is refused, and the phone is shown where the game is now. A number the question
+// offers (an item to pick, a slot to vote for) must be one of its choices.
+//
+// The game thread waits for the room and the keyboard at once: the room calls the Wake function
+// it is given whenever what the game waits for may have changed (a seat taken or back, an answer,
+// a phone gone).
 #pragma once
 
 #include <chrono>
@@ -27,6 +36,7 @@ namespace party {
 using ConnectionId = std::uint64_t;
 using Clock = std::chrono::steady_clock;
 using Send = std::function<void(ConnectionId, std::string text)>;
+using Wake = std::function<void()>;
 
 constexpr int MAX_SEATS = 6;
 // Failed joins an address may make at once, and the time after which it may make one more.
@@ -45,16 +55,23 @@ class Room {
   // The connection is gone; its seat waits for its phone to come back.
   void closed(ConnectionId connection);
 
-  // From the game thread. Seats are numbered 1..seats().
+  // From the game thread. While the game waits for the room, `wake` ends its wait on a change;
+  // nothing ends none. It is called under the room's lock: once this returns, the one before is
+  // never called again.
+  void wake_with(Wake wake);
+  // Seats are numbered 1..seats().
   int seats();
   // The seat's name as the game holds it, in code page 437.
   std::string name(int seat);
   bool connected(int seat);
   // No more joins; comebacks still.
   void close_doors();
-  // Shows the seat `screen` (a JSON object) and asks it `ask`; `slots` are the votes it may cast.
-  // A seat asked nothing keeps the screen without a question.
-  void show(int seat, nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> slots = {});
+  // Shows the seat `screen` (a JSON object) and asks it `ask`, a new question; `choices` are the
+  // numbers its answer may give (the items of a pick, the slots of a vote). A seat asked nothing
+  // keeps the screen without a question. The question asked before, if open, closes.
+  void show(int seat, nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> choices = {});
+  // The game went on without the seat's answer: its question closes and its phone is told.
+  void skip(int seat);
   // The seat's answer to the question it is asked now, once given.
   std::optional<Answer> answer(int seat);
 
@@ -64,7 +81,8 @@ class Room {
     std::optional<ConnectionId> connection;
     nlohmann::json screen = nlohmann::json::object();
     Ask ask = Ask::NOTHING;
-    std::vector<int> slots;
+    long long question = 0;
+    std::vector<int> choices;
     std::optional<Answer> answer;
   };
   struct Tries {
@@ -81,12 +99,15 @@ class Room {
   bool try_once(const std::string& address, Clock::time_point now);
   void seat(ConnectionId connection, std::size_t index);
   void refuse(ConnectionId connection, const std::string& reason);
+  void wake_game();
   void send_screen(const Seat& seat);
   Seat* seat_of(ConnectionId connection);
 
   std::mutex lock_;
   const std::string code_;
   Send send_;
+  Wake wake_;
+  long long last_question_ = 0;
   bool doors_open_ = true;
   std::vector<Seat> seats_;
   std::map<std::string, Tries> tries_;

@@ -35,6 +35,15 @@ class RoomTest : public ::testing::Test {
       if ((*it)["type"] == "screen") return *it;
     return {};
   }
+  // The number of the question the phone on `connection` was shown last.
+  long long question(ConnectionId connection) { return screen(connection).value("question", 0); }
+  // An answer of seat `token` to question `asked`: `fields` with the type, token and question.
+  static json reply(const char* type, const std::string& token, long long asked, json fields) {
+    fields["type"] = type;
+    fields["token"] = token;
+    fields["question"] = asked;
+    return fields;
+  }
 };
 
 TEST_F(RoomTest, SeatsGetTheirOwnRandomTokens) {
@@ -52,19 +61,20 @@ TEST_F(RoomTest, RepliesThatDoNotAct) {
   room.close_doors();
   room.show(1, {{"word", "noun1"}}, Ask::VOTE, {1, 3});
   room.show(2, {{"word", "noun1"}}, Ask::INVENT);
+  const long long q1 = question(1), q2 = question(2);
+  ASSERT_NE(q1, q2);
   const struct {
     ConnectionId from;
     json message;
     std::string reason;
   } cases[] = {
-      {1, {{"type", "vote"}, {"token", bob}, {"slot", 1}}, "not this seat's token"},
-      {1,
-       {{"type", "vote"}, {"token", std::string(32, '0')}, {"slot", 1}},
-       "not this seat's token"},
-      {3, {{"type", "vote"}, {"token", ann}, {"slot", 1}}, "not seated"},
-      {1, {{"type", "vote"}, {"token", ann}, {"slot", 2}}, "not a definition one may vote for"},
-      {1, {{"type", "invent"}, {"token", ann}, {"text", "x"}}, "not asked now"},
-      {2, {{"type", "vote"}, {"token", bob}, {"slot", 1}}, "not asked now"},
+      {1, reply("vote", bob, q1, {{"slot", 1}}), "not this seat's token"},
+      {1, reply("vote", std::string(32, '0'), q1, {{"slot", 1}}), "not this seat's token"},
+      {3, reply("vote", ann, q1, {{"slot", 1}}), "not seated"},
+      {1, reply("vote", ann, q1, {{"slot", 2}}), "not one of the choices offered"},
+      {1, reply("invent", ann, q1, {{"text", "x"}}), "not what was asked"},
+      {1, reply("vote", ann, q2, {{"slot", 1}}), "that question has closed"},
+      {2, reply("vote", bob, q2, {{"slot", 1}}), "not what was asked"},
       {1, {{"type", "join"}, {"room", "ACDEF"}, {"name", "again"}}, "already seated"},
       {4, {{"type", "join"}, {"room", "ACDEF"}, {"name", "late"}}, "the game has started"},
       {5, {{"type", "join"}, {"room", "ACDEX"}, {"name", "eve"}}, "wrong room code"},
@@ -84,19 +94,60 @@ TEST_F(RoomTest, RepliesThatDoNotAct) {
 TEST_F(RoomTest, AnAnswerActsOnceForItsSeat) {
   const std::string ann = join(1, "ann");
   room.show(1, {{"word", "noun1"}}, Ask::VOTE, {1, 3});
-  say(1, {{"type", "vote"}, {"token", ann}, {"slot", 3}});
+  const long long asked = question(1);
+  say(1, reply("vote", ann, asked, {{"slot", 3}}));
   ASSERT_TRUE(room.answer(1));
   EXPECT_EQ(room.answer(1)->number, 3);
   EXPECT_EQ(screen(1)["sent"], true);
-  say(1, {{"type", "vote"}, {"token", ann}, {"slot", 1}});
-  EXPECT_EQ(last(1)["reason"], "not asked now");
+  say(1, reply("vote", ann, asked, {{"slot", 1}}));
+  EXPECT_EQ(last(1)["reason"], "that question has closed");
   EXPECT_EQ(room.answer(1)->number, 3);
+}
+
+// A question closes when the game goes on without it (skipped) or asks the next one: a late answer
+// is refused and the phone is shown where the game is now.
+TEST_F(RoomTest, AnAnswerToAClosedQuestionIsRefused) {
+  const std::string ann = join(1, "ann");
+  room.show(1, {{"word", "noun1"}}, Ask::VOTE, {1, 3});
+  const long long skipped = question(1);
+  room.skip(1);
+  EXPECT_EQ(screen(1)["skipped"], true);
+  EXPECT_EQ(screen(1)["ask"], "");
+  const std::size_t before = sent[1].size();
+  say(1, reply("vote", ann, skipped, {{"slot", 1}}));
+  EXPECT_EQ(last(1)["reason"], "that question has closed");
+  ASSERT_EQ(sent[1].size(), before + 2);
+  EXPECT_EQ(sent[1].back()["skipped"], true);
+  EXPECT_FALSE(room.answer(1));
+
+  room.show(1, {{"word", "noun2"}}, Ask::VOTE, {1, 3});
+  const long long replaced = question(1);
+  room.show(1, {{"word", "noun3"}}, Ask::VOTE, {2});
+  say(1, reply("vote", ann, replaced, {{"slot", 1}}));
+  EXPECT_EQ(last(1)["reason"], "that question has closed");
+  EXPECT_EQ(screen(1)["word"], "noun3");
+  say(1, reply("vote", ann, question(1), {{"slot", 2}}));
+  ASSERT_TRUE(room.answer(1));
+  EXPECT_EQ(room.answer(1)->number, 2);
+}
+
+// A pick is checked against the items offered: a blank candidate (the file running short) is not
+// one of them.
+TEST_F(RoomTest, APickIsOneOfTheItemsOffered) {
+  const std::string ann = join(1, "ann");
+  room.show(1, {{"text", "Choose a word"}}, Ask::PICK, {1, 4, 5});
+  say(1, reply("pick", ann, question(1), {{"item", 2}}));
+  EXPECT_EQ(last(1)["reason"], "not one of the choices offered");
+  EXPECT_FALSE(room.answer(1));
+  say(1, reply("pick", ann, question(1), {{"item", 4}}));
+  ASSERT_TRUE(room.answer(1));
+  EXPECT_EQ(room.answer(1)->number, 4);
 }
 
 TEST_F(RoomTest, APhoneComesBackToItsSeatAndQuestion) {
   const std::string ann = join(1, "ann");
   room.show(1, {{"word", "noun1"}}, Ask::INVENT);
-  say(1, {{"type", "invent"}, {"token", ann}, {"text", "kept"}});
+  say(1, reply("invent", ann, question(1), {{"text", "kept"}}));
   room.closed(1);
   EXPECT_FALSE(room.connected(1));
   say(9, {{"type", "back"}, {"token", ann}});

@@ -4,6 +4,7 @@
 // the PC through machine.h and never learns which back end is running.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -29,14 +30,16 @@ class Backend {
   // False when the device failed and the screen could not be shown.
   virtual bool present(const CellMemory& screen, const Cursor& cursor) = 0;
 
-  // Waits for the next key press. keys::BREAK stands for Ctrl-Break (Ctrl-C). Nothing when the
-  // input is gone for good (the terminal closed): the caller stops the program, it never retries.
-  virtual std::optional<Key> next_key() = 0;
+  // The one wait for input: the next key press, or nothing when `limit` has passed (no limit:
+  // wait as long as it takes) or wake() was called. Bytes that make no key the game can read (a
+  // character outside code page 437, an unknown sequence, a key while the screen is hidden) never
+  // end the wait. keys::BREAK stands for Ctrl-Break (Ctrl-C); keys::INPUT_GONE says the input is
+  // gone for good (the terminal closed): the caller stops the program, it never retries.
+  virtual std::optional<Key> next_key(std::optional<std::chrono::milliseconds> limit) = 0;
 
-  // Waits at most `milliseconds` for a key press and tells whether one waits, so that a caller
-  // waiting for something else as well can look at the keyboard without blocking on it. True too
-  // when the input is gone: the next next_key() reports that.
-  virtual bool key_waiting(int milliseconds) = 0;
+  // From any thread, at any time: the wait in progress, or else the next one, ends at once with
+  // nothing. Wake-ups that come before a wait count as one.
+  virtual void wake() = 0;
 
   // Drops the key presses that are waiting.
   virtual void flush_keys() = 0;

@@ -40,6 +40,8 @@ constexpr Key F11 = Key::extended(133);
 constexpr Key F12 = Key::extended(134);
 // Ctrl-Break: not a key the program can read; the console ends the program when it comes.
 constexpr Key BREAK = Key{0x1ff};
+// The keyboard is gone for good: not a key either, the end of all keys.
+constexpr Key INPUT_GONE = Key{0x1fe};
 }  // namespace keys
 
 // F1..F12 by number.

@@ -34,10 +34,16 @@ Machine& machine() {
 }
 
 Key Machine::wait_key(const std::source_location& where) {
+  for (;;)
+    if (std::optional<Key> key = wait_key_or_wake(std::nullopt, where)) return *key;
+}
+
+std::optional<Key> Machine::wait_key_or_wake(std::optional<std::chrono::milliseconds> limit,
+                                             const std::source_location& where) {
   if (!backend_->present(screen_, cursor_)) stop(error::WRITE_FAILED, where);
-  std::optional<Key> key = backend_->next_key();
-  if (!key) stop(error::READ_PAST_END, where);
-  if (*key == keys::BREAK) {
+  std::optional<Key> key = backend_->next_key(limit);
+  if (key == keys::INPUT_GONE) stop(error::READ_PAST_END, where);
+  if (key == keys::BREAK) {
     backend_->flush_keys();
     console_.write("^C");
     console_.line_end();
@@ -45,7 +51,7 @@ Key Machine::wait_key(const std::source_location& where) {
     say_last_words();
     backend_->terminate(255, "^C\n");
   }
-  return *key;
+  return key;
 }
 
 int Machine::random(int n) {

@@ -3,8 +3,10 @@
 // machine, as there is one PC: boot() starts it on a back end, machine() reaches it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <source_location>
 
@@ -26,15 +28,19 @@ class Machine {
 
   // Shows the screen and waits for one key press. Ctrl-Break ends the program with status 255
   // after "^C"; a screen or keyboard that is gone ends it with a runtime error reported at
-  // `where`.
+  // `where`. A wake() does not end this wait.
   Key wait_key(const std::source_location& where = std::source_location::current());
 
-  // Shows the screen and waits at most `milliseconds` for a key press; true when wait_key() has
-  // one to take without waiting.
-  bool key_waiting(int milliseconds) {
-    show_screen();
-    return backend_->key_waiting(milliseconds);
-  }
+  // Shows the screen and waits for a key press for at most `limit` (no limit: until a key or a
+  // wake()); nothing when the time passed or the wait was woken. Ctrl-Break and a lost screen or
+  // keyboard end the program as in wait_key().
+  std::optional<Key> wait_key_or_wake(
+      std::optional<std::chrono::milliseconds> limit = std::nullopt,
+      const std::source_location& where = std::source_location::current());
+
+  // From any thread: ends the wait for a key in progress, or else the next one (see Backend).
+  // Only valid once the machine is booted, and never while it is booted again.
+  void wake() { backend_->wake(); }
 
   void beep() { backend_->beep(); }
 

@@ -5,6 +5,7 @@
 
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,9 @@ TerminalBackend::TerminalBackend(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_
   bell_ = description.plain("bel");
   if (bell_.empty()) bell_ = description.plain("flash");
 
+  wake_fd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (wake_fd_ < 0) throw std::runtime_error(std::string("eventfd: ") + std::strerror(errno));
+
   // The new line ends the give-back without an alternate screen; the mode from before, which may
   // add a carriage return, is not back yet when it is written.
   SavedMode before =
@@ -100,6 +105,7 @@ TerminalBackend::TerminalBackend(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_
 // The description is freed after the give-back, with the members.
 TerminalBackend::~TerminalBackend() {
   give_back();
+  close(wake_fd_);
 }
 
 void TerminalBackend::give_back() {
@@ -244,36 +250,56 @@ bool TerminalBackend::read_keys() {
   return true;
 }
 
-std::optional<pc::Key> TerminalBackend::next_key() {
+void TerminalBackend::end_of_input() {
+  std::vector<pc::Key> decoded;
+  if (decoder_.pending()) decoder_.timeout(decoded);
+  accept(decoded);
+}
+
+// One poll() over the input, the wake-up counter and the resize pipe, until a key is decoded, the
+// limit passes or a wake-up comes. The poll's time is the shorter of what is left of the limit and
+// the Esc delay of a sequence begun: only the delay's end completes the sequence.
+std::optional<pc::Key> TerminalBackend::next_key(std::optional<std::chrono::milliseconds> limit) {
+  using std::chrono::steady_clock;
+  const auto deadline = limit ? std::optional(steady_clock::now() + *limit) : std::nullopt;
   while (keys_.empty()) {
-    int wake_read = resize_wake_fd();
-    pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_read, POLLIN, 0}};
-    int ready = poll(fds, wake_read >= 0 ? 2 : 1, decoder_.waiting() ? esc_delay_ms_ : -1);
+    int timeout = -1;
+    if (deadline) {
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(*deadline - steady_clock::now());
+      timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+    }
+    const bool esc_timer = decoder_.waiting() && (timeout < 0 || esc_delay_ms_ <= timeout);
+    if (esc_timer) timeout = esc_delay_ms_;
+    const int wake_read = resize_wake_fd();
+    pollfd fds[3] = {{in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {wake_read, POLLIN, 0}};
+    const int ready = poll(fds, wake_read >= 0 ? 3 : 2, timeout);
     if (ready < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
-      return std::nullopt;
+      return pc::keys::INPUT_GONE;
     }
     if (ready == 0) {
+      if (!esc_timer) return std::nullopt;
       std::vector<pc::Key> decoded;
       decoder_.timeout(decoded);
       accept(decoded);
       continue;
     }
-    if (wake_read >= 0 && fds[1].revents != 0 && take_resize()) {
+    if (fds[2].revents != 0 && take_resize()) {
       if (!too_small_) draw_all();
       update();
     }
-    bool gone = false;
-    if ((fds[0].revents & POLLIN) != 0) {
-      gone = !read_keys();
-    } else {
-      gone = (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-    }
+    const bool gone = (fds[0].revents & POLLIN) != 0
+                          ? !read_keys()
+                          : (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     if (gone) {
-      // A sequence cut off by the end is read as far as it goes; after that, nothing comes.
-      std::vector<pc::Key> decoded;
-      if (decoder_.pending()) decoder_.timeout(decoded);
-      accept(decoded);
+      end_of_input();
+      if (keys_.empty()) return pc::keys::INPUT_GONE;
+    }
+    if (fds[1].revents != 0) {
+      std::uint64_t count = 0;
+      while (::read(wake_fd_, &count, sizeof count) > 0) {
+      }
       if (keys_.empty()) return std::nullopt;
     }
   }
@@ -282,19 +308,10 @@ std::optional<pc::Key> TerminalBackend::next_key() {
   return key;
 }
 
-// Polls as next_key() does, once, redrawing after a resize; the bytes that come are read at once,
-// so a key sequence is whole in the decoder by the time next_key() takes it.
-bool TerminalBackend::key_waiting(int milliseconds) {
-  if (!keys_.empty()) return true;
-  int wake_read = resize_wake_fd();
-  pollfd fds[2] = {{in_fd_, POLLIN, 0}, {wake_read, POLLIN, 0}};
-  int ready = poll(fds, wake_read >= 0 ? 2 : 1, milliseconds);
-  if (ready <= 0) return false;
-  if (wake_read >= 0 && fds[1].revents != 0 && take_resize()) {
-    if (!too_small_) draw_all();
-    update();
-  }
-  return fds[0].revents != 0;
+void TerminalBackend::wake() {
+  const std::uint64_t one = 1;
+  // The counter is far from full; a write that fails leaves a wake-up pending all the same.
+  [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
 }
 
 void TerminalBackend::flush_keys() {

@@ -3,6 +3,7 @@
 // given back sane on every way out (normal end, terminate, fatal signals and crashes).
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -28,7 +29,7 @@ class TerminalBackend final : public pc::Backend {
   // the terminfo description of $TERM is missing or cannot address the cursor, or when another
   // TerminalBackend holds it already; the terminal is unchanged then. Without a terminal the size
   // comes from the description; descriptors that are not open make present() return false and
-  // next_key() return nothing.
+  // next_key() report the input gone.
   TerminalBackend(int in_fd, int out_fd);
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
@@ -36,13 +37,12 @@ class TerminalBackend final : public pc::Backend {
 
   bool colour() const override;
   bool present(const pc::CellMemory& screen, const pc::Cursor& cursor) override;
-  std::optional<pc::Key> next_key() override;
-  bool key_waiting(int milliseconds) override;
+  std::optional<pc::Key> next_key(std::optional<std::chrono::milliseconds> limit) override;
+  void wake() override;
   void flush_keys() override;
   void beep() override;
   pc::TimeOfDay clock() override;
-  [[noreturn]] void terminate(int status, std::string_view text,
-                              std::string_view note) override;
+  [[noreturn]] void terminate(int status, std::string_view text, std::string_view note) override;
 
  private:
   // The terminal's picture, mode and signal actions from before; the first call only.
@@ -58,9 +58,12 @@ class TerminalBackend final : public pc::Backend {
   bool update();
   // Reads the bytes waiting on the input; false when the input is gone.
   bool read_keys();
+  // The input is gone: a sequence cut off by the end is read as far as it goes.
+  void end_of_input();
   void accept(const std::vector<pc::Key>& decoded);
 
   int in_fd_, out_fd_;
+  int wake_fd_ = -1;  // an eventfd that wake() counts up and a wait polls beside the input
   bool given_back_ = false;
   std::unique_ptr<TerminalDescription> description_;  // held while the terminal is ours
   std::unique_ptr<TerminalPalette> palette_;

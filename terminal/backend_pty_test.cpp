@@ -64,7 +64,8 @@ struct Environment {
 };
 
 // Keys the stand-in game acts on, besides reporting every key it reads.
-constexpr char QUIT = 'q', FLUSH = 'F', FLUSH_TYPED_AHEAD = 'W';
+constexpr char QUIT = 'q', FLUSH = 'F', FLUSH_TYPED_AHEAD = 'W', WAKE_LATER = 'P';
+constexpr auto WAKE_AFTER = 600ms;  // what WAKE_LATER waits for the wake-up of another thread
 constexpr int TYPED_AHEAD = 3;  // the keys that FLUSH_TYPED_AHEAD waits for before it drops them
 
 void set_or_unset(const char* name, const std::optional<std::string>& value) {
@@ -74,9 +75,15 @@ void set_or_unset(const char* name, const std::optional<std::string>& value) {
     unsetenv(name);
 }
 
+std::string key_report(pc::Key key) {
+  return "key " + std::to_string(key.code);
+}
+
 // The game's part: shows the picture before each wait for a key and reports each key as
 // "key <code>". FLUSH drops the keys typed ahead at once, FLUSH_TYPED_AHEAD once that many bytes
-// wait in the terminal; QUIT ends the program normally.
+// wait in the terminal; WAKE_LATER waits again, as the party waits for the keyboard and its
+// phones, while another thread wakes the wait after WAKE_AFTER, and reports "woken" or the key
+// that ended the wait; QUIT ends the program normally.
 int play(int terminal_fd, int report_fd, const Environment& environment) {
   setenv("TERM", "xterm-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
@@ -88,10 +95,19 @@ int play(int terminal_fd, int report_fd, const Environment& environment) {
   for (;;) {
     if (!backend.present(screen, cursor)) return 2;
     test_support::report(report_fd, "presented");
-    std::optional<pc::Key> key = backend.next_key();
-    if (!key) return 3;
+    std::optional<pc::Key> key = backend.next_key(std::nullopt);
+    if (!key || *key == pc::keys::INPUT_GONE) return 3;
     test_support::report(report_fd, "key " + std::to_string(key->code));
     if (*key == pc::Key::plain(QUIT)) return 0;
+    if (*key == pc::Key::plain(WAKE_LATER)) {
+      std::thread phone([&backend] {
+        std::this_thread::sleep_for(WAKE_AFTER);
+        backend.wake();
+      });
+      std::optional<pc::Key> ended = backend.next_key(std::nullopt);
+      phone.join();
+      test_support::report(report_fd, ended ? key_report(*ended) : "woken");
+    }
     if (*key == pc::Key::plain(FLUSH_TYPED_AHEAD)) {
       int waiting = 0;
       for (int tries = 0; tries < 500 && waiting < TYPED_AHEAD; ++tries) {
@@ -104,10 +120,6 @@ int play(int terminal_fd, int report_fd, const Environment& environment) {
       test_support::report(report_fd, "flushed");
     }
   }
-}
-
-std::string key_report(pc::Key key) {
-  return "key " + std::to_string(key.code);
 }
 
 // The picture with its top-left cell at 0-based (top, left) of the model.
@@ -197,6 +209,38 @@ TEST_F(BackendOnPty, TooSmallShowsTheNoticeAndLetsOnlyCtrlCThrough) {
   pty_->type("z");
   expect_reports({key_report(pc::Key::plain('z')), "presented"});
   quit();
+}
+
+// Bytes that make no key never end a wait: one that other threads wake (the party's) is woken,
+// not held until another key comes.
+TEST_F(BackendOnPty, BytesThatMakeNoKeyLeaveAWaitToItsWakeUp) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool too_small;
+  } cases[] = {
+      {"a character outside code page 437", "\xe2\x82\xac", false},
+      {"an unknown sequence", "\x1b[25~", false},
+      {"an invalid byte", "\xff", false},
+      {"a key under the too-small notice", "a", true},
+  };
+  for (const auto& c : cases) {
+    start();
+    pty_->type(std::string(1, WAKE_LATER));
+    EXPECT_EQ(pty_->next_report(), key_report(pc::Key::plain(WAKE_LATER))) << c.name;
+    if (c.too_small) {
+      pty_->resize(24, 79);
+      pty_->settle(100ms);
+    }
+    pty_->type(c.bytes);
+    EXPECT_EQ(pty_->next_report(2 * WAKE_AFTER), "woken") << c.name;
+    EXPECT_EQ(pty_->next_report(), "presented") << c.name;
+    if (c.too_small) {
+      pty_->resize(25, 80);
+      EXPECT_TRUE(pty_->wait_until([&] { return shows_only_picture(*pty_, 0, 0); }));
+    }
+    quit();
+  }
 }
 
 TEST_F(BackendOnPty, StopGivesTheTerminalBackAndContinueTakesItAgain) {

@@ -240,7 +240,7 @@ void Party::answer() {
       if (names_.size() == 1) voter_ = 1;
       if (attempt_ == 0 || last_enter_) {
         if (++attempt_ > 10) throw std::runtime_error("the vote was refused ten times");
-        Ballot ballot{voter_, attempt_, {}, 0, {}};
+        VoterView ballot{voter_, attempt_, {}, 0, {}};
         std::string w = after(row(layout::voter_window(VOTING_MENU).top),
                               "enter your choice for definition of ");
         std::string real = capitalized(real_ > " " ? real_ : meaning_[w]).substr(0, 71);

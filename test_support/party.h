@@ -65,7 +65,7 @@ enum class Dialog {
 };
 
 // What a voter sees in the voting menu.
-struct Ballot {
+struct VoterView {
   int voter;
   int attempt;                     // 1 for the first showing of the menu in this vote
   std::vector<std::string> items;  // row texts of the menu, trailing blanks removed
@@ -83,7 +83,7 @@ class Party {
   std::function<int(int chooser)> word_row = [](int) { return 1; };
   std::function<std::string(int chooser)> rewording = [](int) { return ""; };
   std::function<std::string(int player, const std::string& word)> invention;
-  std::function<int(const Ballot&)> vote = [](const Ballot& b) { return b.real; };
+  std::function<int(const VoterView&)> vote = [](const VoterView& b) { return b.real; };
   // For a word of one's own: word, part-of-speech answers in order, definition.
   std::vector<std::string> own_word = {"zorbit", "noun", "a made-up thing"};
 

@@ -2,7 +2,6 @@
 #include "test_support/scripted_backend.h"
 
 #include <chrono>
-#include <thread>
 
 namespace test_support {
 
@@ -15,22 +14,28 @@ bool ScriptedBackend::present(const pc::CellMemory&, const pc::Cursor&) {
   return true;
 }
 
-std::optional<pc::Key> ScriptedBackend::next_key() {
+std::optional<pc::Key> ScriptedBackend::next_key(std::optional<std::chrono::milliseconds> limit) {
   if (keys_.empty() && player_ && !closed_) player_();
-  if (keys_.empty()) {
-    if (closed_) return std::nullopt;
-    throw ScriptExhausted{};
+  if (keys_.empty() && closed_) return pc::keys::INPUT_GONE;
+  if (!keys_.empty()) {
+    pc::Key key = keys_.front();
+    keys_.pop_front();
+    return key;
   }
-  pc::Key key = keys_.front();
-  keys_.pop_front();
-  return key;
+  std::unique_lock hold(wakes_->lock);
+  const bool woken =
+      wakes_->woken.wait_for(hold, limit.value_or(patience_), [this] { return wakes_->pending; });
+  wakes_->pending = false;
+  if (!woken && !limit) throw ScriptExhausted{};
+  return std::nullopt;
 }
 
-bool ScriptedBackend::key_waiting(int milliseconds) {
-  if (keys_.empty() && player_ && !closed_) player_();
-  if (!keys_.empty() || closed_) return true;
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-  return false;
+void ScriptedBackend::wake() {
+  {
+    std::scoped_lock hold(wakes_->lock);
+    wakes_->pending = true;
+  }
+  wakes_->woken.notify_one();
 }
 
 void ScriptedBackend::terminate(int status, std::string_view text, std::string_view note) {
