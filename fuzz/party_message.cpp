@@ -11,6 +11,7 @@
 
 #include "fuzz/check.h"
 #include "party/messages.h"
+#include "record/word_rules.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(answer.number >= 1 && answer.number <= 7, "a vote is a slot 1..7");
         break;
       case party::Ask::OWN_WORD:
-        require(answer.speech == "noun" || answer.speech == "verb", "a noun or a verb");
+        require(record::is_part_of_speech(answer.speech), "a noun or a verb");
         require_text(answer.word, party::WORD_FIELD, "a word fits its field as plain text");
         require_text(answer.text, party::DEFINITION_FIELD, "a definition fits its field");
         break;

@@ -8,6 +8,7 @@
 
 #include "party/phone_text.h"
 #include "pc/cp437.h"
+#include "record/word_rules.h"
 
 namespace party {
 namespace {
@@ -71,9 +72,8 @@ Answer answer_of(const json& message, Ask ask) {
       break;
     case Ask::OWN_WORD:
       answer.word = text_with_words(message, "word", WORD_FIELD);
-      answer.speech = text_field(message, "speech", 4);
-      if (answer.speech != "noun" && answer.speech != "verb")
-        throw Bad{"speech is neither noun nor verb"};
+      answer.speech = text_field(message, "speech", record::SPEECH_WIDTH);
+      if (!record::is_part_of_speech(answer.speech)) throw Bad{"speech is neither noun nor verb"};
       answer.text = text_with_words(message, "definition", DEFINITION_FIELD);
       break;
     case Ask::REWORD:

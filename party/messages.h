@@ -16,11 +16,14 @@
 #include <string_view>
 #include <variant>
 
+#include "record/definition.h"
+
 namespace party {
 
 // A longer message closes its connection.
 constexpr std::size_t MESSAGE_LIMIT = 2048;
-constexpr std::size_t NAME_FIELD = 10, WORD_FIELD = 20, DEFINITION_FIELD = 80;
+constexpr std::size_t NAME_FIELD = 10, WORD_FIELD = record::WORD_WIDTH,
+                      DEFINITION_FIELD = record::DEF_WIDTH;
 // A seat's token: 128 random bits as 32 lower-case hexadecimal digits.
 constexpr std::size_t TOKEN_DIGITS = 32;
 
