@@ -12,6 +12,7 @@
 
 #include "fuzz/check.h"
 #include "party/messages.h"
+#include "record/word_rules.h"
 
 namespace {
 
@@ -58,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "a text that must have words has them");
           break;
         case party::Kind::SPEECH:
-          require(reply->answer.*f.text == "noun" || reply->answer.*f.text == "verb",
-                  "a noun or a verb");
+          require(record::is_part_of_speech(reply->answer.*f.text), "a noun or a verb");
           break;
         case party::Kind::CHOICE:
           require(reply->answer.*f.number >= 1 && reply->answer.*f.number <= f.limit,

@@ -18,6 +18,7 @@
 
 #include "fuzz/check.h"
 #include "record/definition.h"
+#include "record/word_rules.h"
 #include "tools/word_check.h"
 #include "tools/word_table.h"
 
@@ -64,12 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool past = std::any_of(
         f.begin(), f.end(), [&](const record::StringField& s) { return bytes[s.offset] > s.max; });
-    const bool valid = !past && (d.SPEECH == "noun" || d.SPEECH == "verb");
+    const bool valid = !past && record::is_part_of_speech(d.SPEECH);
     require(reported("record " + std::to_string(k) + ": ") == !valid,
             "check flags exactly the records the game would misread");
 
-    offered = offered || (k > 0 && k < static_cast<std::size_t>(record::MAX_RECORDS) &&
-                          d.WORD != "XXXX" && d.BOGUS != 'B');
+    offered = offered || record::offerable_at(k, d);
 
     const std::string line = tools::format_table_line(d);
     const tools::TableLine parsed = tools::parse_table_line(line);

@@ -6,6 +6,7 @@
 #include "game/layout.h"
 #include "game/morv.h"
 #include "pc/machine.h"
+#include "record/word_rules.h"
 
 namespace game {
 
@@ -110,7 +111,7 @@ void Morv::find_decoys(Integer NFALSE) {
       K = static_cast<Integer>(K + pc.random(5) + 1);
       if (K >= LASTWORD) K = 0;
       read_record(K);
-      if (DEFREC.WORD != "XXXX" && DEFREC.SPEECH == PART && FLAGW[K] < ROUND) {
+      if (!record::is_deleted(DEFREC) && DEFREC.SPEECH == PART && FLAGW[K] < ROUND) {
         FOUND = true;
         Integer M;
         FIND(M);

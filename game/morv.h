@@ -73,9 +73,9 @@ class Morv {
   DEFINITION DEFREC;
 
   // The turn being played.
-  ShortString<20> W;
+  ShortString<record::WORD_WIDTH> W;
   Integer N = 0;
-  std::array<ShortString<80>, MAX_SLOTS + 1> DEFS;  // a slot of one blank is empty
+  std::array<ShortString<record::DEF_WIDTH>, MAX_SLOTS + 1> DEFS;  // a slot of one blank is empty
   std::array<screen::MENUSTRING, MAX_SLOTS + 1> MENUITM;
   ShortString<30> MENUTITLE;
   Integer NITEMS = 0;
@@ -89,8 +89,8 @@ class Morv {
   std::array<Integer, 4> CHOICE{};
   std::array<Integer, MAX_SLOTS + 1> WHOSE{};
   std::array<Integer, MAX_SLOTS + 1> GUESS{};
-  ShortString<4> PART;
-  ShortString<80> TRUEDEF;
+  ShortString<record::SPEECH_WIDTH> PART;
+  ShortString<record::DEF_WIDTH> TRUEDEF;
 
   void COLOR(Integer FGD, Integer BKD);
   void SHOWTITLE();

@@ -6,6 +6,7 @@
 #include "game/layout.h"
 #include "game/morv.h"
 #include "pc/machine.h"
+#include "record/word_rules.h"
 
 namespace game {
 namespace {
@@ -102,7 +103,8 @@ Candidates Morv::candidates() {
 bool Morv::playable(Integer k) {
   if (FLAGW[k] >= ROUND) return false;
   read_record(k);
-  return DEFREC.WORD != "XXXX" && DEFREC.BOGUS != 'B';
+  // Record 0 may pass here and is marked when drawn; draw_candidates never keeps it.
+  return record::offerable(DEFREC);
 }
 
 // Three candidates, each a record not yet drawn this round that is neither deleted nor false.
@@ -191,7 +193,7 @@ std::optional<Word> Morv::new_word_dialog() {
     if (CH >= 'a' && CH <= 'z') CH = static_cast<char>(CH - 'a' + 'A');
     DEFREC.SPEECH = std::string(1, CH);
   } while (DEFREC.SPEECH != "N" && DEFREC.SPEECH != "V");
-  DEFREC.SPEECH = DEFREC.SPEECH == "N" ? "noun" : "verb";
+  DEFREC.SPEECH = DEFREC.SPEECH == "N" ? record::NOUN : record::VERB;
   // Row 7 lies below the six-row interior, so the cursor stays where the last answer left it.
   screen::GOTOWIN(2, 7);
   do {

@@ -6,7 +6,8 @@
 #include <optional>
 
 #include "party/phone_text.h"
-#include "pc/cp437.h"
+#include "pc/utf8.h"
+#include "record/word_rules.h"
 
 namespace party {
 namespace {
@@ -57,7 +58,7 @@ std::string text_with_words(const json& message, const char* name, std::size_t w
 
 std::string speech_field(const json& message, const char* name, std::size_t width) {
   std::string speech = text_field(message, name, width);
-  if (speech != "noun" && speech != "verb")
+  if (!record::is_part_of_speech(speech))
     throw Bad{std::string(name) + " is neither noun nor verb"};
   return speech;
 }

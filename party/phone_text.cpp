@@ -2,6 +2,7 @@
 #include "party/phone_text.h"
 
 #include "pc/cp437.h"
+#include "pc/utf8.h"
 
 namespace party {
 

@@ -47,9 +47,9 @@ struct QuestionKind {
 };
 
 using Kind = AnswerField::Kind;
-constexpr int WORD_WIDTH = static_cast<int>(record::STRING_FIELDS[0].max);
-constexpr int SPEECH_WIDTH = static_cast<int>(record::STRING_FIELDS[1].max);
-constexpr int DEFINITION_WIDTH = static_cast<int>(record::STRING_FIELDS[2].max);
+constexpr int WORD_WIDTH = static_cast<int>(record::WORD_WIDTH);
+constexpr int SPEECH_WIDTH = static_cast<int>(record::SPEECH_WIDTH);
+constexpr int DEFINITION_WIDTH = static_cast<int>(record::DEF_WIDTH);
 
 inline constexpr std::array<QuestionKind, 5> QUESTIONS = {{
     {Ask::PICK,

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "pc/utf8.h"
+
 namespace pc {
 namespace {
 
@@ -84,31 +86,6 @@ void append_utf8(std::string& out, char32_t u) {
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;
   for (char c : text) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
-std::optional<std::u32string> utf8_code_points(std::string_view utf8) {
-  std::u32string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto lead = static_cast<unsigned char>(utf8[i]);
-    int extra = lead < 0x80    ? 0
-                : lead >= 0xF8 ? -1
-                : lead >= 0xF0 ? 3
-                : lead >= 0xE0 ? 2
-                : lead >= 0xC0 ? 1
-                               : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= utf8.size()) return std::nullopt;
-    char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      auto next = static_cast<unsigned char>(utf8[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      u = (u << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t SHORTEST[4] = {0, 0x80, 0x800, 0x10000};
-    if (u < SHORTEST[extra]) return std::nullopt;  // an overlong form
-    i += static_cast<std::size_t>(extra) + 1;
-    out.push_back(u);
-  }
   return out;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/utf8.h"  // utf8_code_points, which the readings of UTF-8 here build on
+
 namespace pc {
 
 char32_t cp437_to_unicode(std::uint8_t c);
@@ -24,9 +26,6 @@ std::optional<std::uint8_t> glyph_to_cp437(char32_t u);
 void append_utf8(std::string& out, char32_t u);
 
 std::string cp437_to_utf8(std::string_view text);
-
-// The code points of `utf8`; nothing when it is not valid UTF-8.
-std::optional<std::u32string> utf8_code_points(std::string_view utf8);
 
 // Nothing when `utf8` is not valid UTF-8 or holds a character that is not text of the code
 // page (unicode_to_cp437), or with `glyphs`, not one of its glyphs (glyph_to_cp437).

@@ -23,12 +23,15 @@ constexpr std::size_t RECORD_SIZE = 112;
 constexpr int MAX_RECORDS = 4001;  // a usage mark for each of records 0..4000
 using RecordBytes = std::array<std::uint8_t, RECORD_SIZE>;
 
+// The most characters of each string field.
+constexpr std::size_t WORD_WIDTH = 20, SPEECH_WIDTH = 4, DEF_WIDTH = 80, EXTRA_WIDTH = 3;
+
 struct DEFINITION {
-  pc::ShortString<20> WORD;
-  pc::ShortString<4> SPEECH;
-  pc::ShortString<80> DEF;
+  pc::ShortString<WORD_WIDTH> WORD;
+  pc::ShortString<SPEECH_WIDTH> SPEECH;
+  pc::ShortString<DEF_WIDTH> DEF;
   char BOGUS = ' ';
-  pc::ShortString<3> EXTRA;
+  pc::ShortString<EXTRA_WIDTH> EXTRA;
 
   static DEFINITION decode(const RecordBytes& bytes);
   // Unused bytes after each string are zero.
@@ -40,8 +43,10 @@ struct StringField {
   const char* name;
   std::size_t offset, max;
 };
-constexpr std::array<StringField, 4> STRING_FIELDS = {
-    {{"WORD", 0, 20}, {"SPEECH", 21, 4}, {"DEF", 26, 80}, {"EXTRA", 108, 3}}};
+constexpr std::array<StringField, 4> STRING_FIELDS = {{{"WORD", 0, WORD_WIDTH},
+                                                       {"SPEECH", 21, SPEECH_WIDTH},
+                                                       {"DEF", 26, DEF_WIDTH},
+                                                       {"EXTRA", 108, EXTRA_WIDTH}}};
 constexpr std::size_t BOGUS_OFFSET = 107;
 
 }  // namespace record

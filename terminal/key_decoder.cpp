@@ -127,6 +127,7 @@ void KeyDecoder::timeout(std::vector<pc::Key>& out) {
     out.push_back(pc::Key::plain('['));
   }
   state_ = State::ground;
+  utf8_.reset();
   after_cr_ = false;
 }
 
@@ -154,14 +155,9 @@ void KeyDecoder::ground(std::uint8_t byte, std::vector<pc::Key>& out) {
   }
   if (byte < 0x80) {
     out.push_back(pc::Key::plain(byte));
-  } else if (byte >= 0xC2 && byte <= 0xDF) {
-    start_utf8(byte & 0x1F, 1, 0x80);
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    start_utf8(byte & 0x0F, 2, 0x800);
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    start_utf8(byte & 0x07, 3, 0x10000);
+  } else {
+    utf8(byte, out);
   }
-  // Any other byte cannot start a UTF-8 character: dropped.
 }
 
 void KeyDecoder::escape(std::uint8_t byte, std::vector<pc::Key>& out) {
@@ -214,26 +210,18 @@ void KeyDecoder::linux_function(std::uint8_t byte, std::vector<pc::Key>& out) {
   }
 }
 
-void KeyDecoder::start_utf8(std::uint8_t bits, int continuation, char32_t minimum) {
-  state_ = State::utf8;
-  code_point_ = bits;
-  continuation_left_ = continuation;
-  code_point_min_ = minimum;
-}
-
+// A character that is not valid UTF-8 is dropped; a byte that breaks one off is read afresh, so
+// that an Esc or a letter typed after a broken character is not lost.
 void KeyDecoder::utf8(std::uint8_t byte, std::vector<pc::Key>& out) {
-  if ((byte & 0xC0) != 0x80) {
-    state_ = State::ground;  // the character broke off: dropped
+  const pc::Utf8Decoder::Step step = utf8_.feed(byte);
+  state_ = step == pc::Utf8Decoder::Step::incomplete ? State::utf8 : State::ground;
+  if (step == pc::Utf8Decoder::Step::broken_off) {
     ground(byte, out);
-    return;
+  } else if (step == pc::Utf8Decoder::Step::complete) {
+    // A character the code page cannot show is dropped too.
+    if (std::optional<std::uint8_t> c = pc::unicode_to_cp437(utf8_.code_point()))
+      out.push_back(pc::Key::plain(*c));
   }
-  code_point_ = code_point_ << 6 | (byte & 0x3F);
-  if (--continuation_left_ > 0) return;
-  state_ = State::ground;
-  bool surrogate = code_point_ >= 0xD800 && code_point_ <= 0xDFFF;
-  if (code_point_ < code_point_min_ || surrogate || code_point_ > 0x10FFFF) return;
-  if (std::optional<std::uint8_t> c = pc::unicode_to_cp437(code_point_))
-    out.push_back(pc::Key::plain(*c));
 }
 
 std::optional<pc::Key> KeyDecoder::csi_key(char final_byte, const std::string& params) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/keys.h"
+#include "pc/utf8.h"
 
 namespace terminal {
 
@@ -35,7 +36,6 @@ class KeyDecoder {
   void escape(std::uint8_t byte, std::vector<pc::Key>& out);
   void sequence(std::uint8_t byte, std::vector<pc::Key>& out);
   void linux_function(std::uint8_t byte, std::vector<pc::Key>& out);
-  void start_utf8(std::uint8_t bits, int continuation, char32_t minimum);
   void utf8(std::uint8_t byte, std::vector<pc::Key>& out);
   static std::optional<pc::Key> csi_key(char final_byte, const std::string& params);
   static std::optional<pc::Key> ss3_key(char final_byte, const std::string& params);
@@ -44,9 +44,7 @@ class KeyDecoder {
   bool after_cr_ = false;
   std::string params_;  // parameter and intermediate bytes of the sequence so far
   bool params_overflow_ = false;
-  char32_t code_point_ = 0;
-  int continuation_left_ = 0;
-  char32_t code_point_min_ = 0;  // below this the UTF-8 form was overlong
+  pc::Utf8Decoder utf8_;
 };
 
 }  // namespace terminal

@@ -1,6 +1,8 @@
 // Splitting a source text into lines and finding invalid UTF-8 in one.
 #include "tools/source_text.h"
 
+#include "pc/utf8.h"
+
 namespace tools {
 
 std::vector<std::string_view> source_lines(std::string_view text) {
@@ -17,28 +19,10 @@ std::vector<std::string_view> source_lines(std::string_view text) {
 }
 
 std::optional<int> invalid_utf8_column(std::string_view line) {
-  int column = 1;
-  for (std::size_t i = 0; i < line.size(); ++column) {
-    const auto lead = static_cast<unsigned char>(line[i]);
-    // The continuation bytes after the lead byte; 4 for a byte that cannot lead.
-    const std::size_t extra = lead < 0x80   ? 0
-                              : lead < 0xC2 ? 4  // a continuation byte, or an overlong lead
-                              : lead < 0xE0 ? 1
-                              : lead < 0xF0 ? 2
-                              : lead < 0xF5 ? 3
-                                            : 4;
-    if (extra == 4 || i + extra >= line.size()) return column;
-    char32_t u = extra == 0 ? lead : lead & (0x3F >> extra);
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(line[i + k]);
-      if ((next & 0xC0) != 0x80) return column;
-      u = (u << 6) | (next & 0x3F);
-    }
-    static constexpr char32_t SHORTEST[4] = {0, 0x80, 0x800, 0x10000};
-    if (u < SHORTEST[extra] || (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF) return column;
-    i += extra + 1;
-  }
-  return std::nullopt;
+  const std::optional<std::size_t> at = pc::first_invalid_utf8(line);
+  if (!at) return std::nullopt;
+  // The characters before it are valid; each one is a column.
+  return static_cast<int>(pc::utf8_code_points(line.substr(0, *at))->size()) + 1;
 }
 
 }  // namespace tools

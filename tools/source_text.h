@@ -14,8 +14,8 @@ namespace tools {
 std::vector<std::string_view> source_lines(std::string_view text);
 
 // The column (1 for the first character) of the first character of `line` that is not valid
-// UTF-8: a stray or missing continuation byte, an overlong form, a surrogate, or a code point
-// past U+10FFFF. Nothing when the whole line is valid.
+// UTF-8 as pc/utf8.h reads it: a stray or missing continuation byte, an overlong form, a
+// surrogate, or a code point past U+10FFFF. Nothing when the whole line is valid.
 std::optional<int> invalid_utf8_column(std::string_view line);
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 // The table's lines turned into records and checked as morv-words check would check them.
 #include "tools/word_build.h"
 
+#include "record/word_rules.h"
 #include "tools/source_text.h"
 #include "tools/word_check.h"
 #include "tools/word_table.h"
@@ -38,7 +39,7 @@ WordBuild build_word_file(std::string_view table) {
           {line, 0,
            "warning: the definition is " + std::to_string(parsed.record->DEF.size()) +
                " characters; the voting menu shows " + std::to_string(SHOWN_DEFINITION)});
-    offered += offered_as_word(k, *parsed.record);
+    offered += record::offerable_at(k, *parsed.record);
     build.file.insert(build.file.end(), bytes.begin(), bytes.end());
   }
   if (std::optional<std::string> p = count_problem(count)) build.errors.push_back({0, 0, *p});

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "record/word_rules.h"
+
 namespace tools {
 
 record::RecordBytes record_at(const std::vector<std::uint8_t>& file, std::size_t k) {
@@ -19,15 +21,10 @@ std::vector<std::string> record_problems(const record::RecordBytes& bytes) {
       problems.push_back(std::string(f.name) + " length " + std::to_string(bytes[f.offset]) +
                          " is past its " + std::to_string(f.max) + " characters");
   record::DEFINITION record = record::DEFINITION::decode(bytes);
-  if (record.SPEECH != "noun" && record.SPEECH != "verb")
+  if (!record::is_part_of_speech(record.SPEECH))
     problems.push_back("part of speech \"" + std::string(record.SPEECH) +
                        "\" is neither noun nor verb");
   return problems;
-}
-
-bool offered_as_word(std::size_t k, const record::DEFINITION& record) {
-  return k > 0 && k < static_cast<std::size_t>(record::MAX_RECORDS) && record.WORD != "XXXX" &&
-         record.BOGUS != 'B';
 }
 
 std::optional<std::string> count_problem(std::uint64_t count) {
@@ -58,7 +55,7 @@ std::vector<std::string> check_word_file(const std::vector<std::uint8_t>& file,
     const record::RecordBytes bytes = record_at(file, k);
     for (const std::string& p : record_problems(bytes))
       problems.push_back("record " + std::to_string(k) + ": " + p);
-    offered += offered_as_word(k, record::DEFINITION::decode(bytes));
+    offered += record::offerable_at(k, record::DEFINITION::decode(bytes));
   }
   const std::uint64_t count = size / record::RECORD_SIZE;
   for (const std::optional<std::string>& p :

@@ -17,10 +17,6 @@ record::RecordBytes record_at(const std::vector<std::uint8_t>& file, std::size_t
 // speech other than "noun" or "verb".
 std::vector<std::string> record_problems(const record::RecordBytes& bytes);
 
-// Whether the game offers record k as a word to play: never record 0, nor a deleted record
-// (WORD "XXXX") or an invented one (BOGUS "B"). Only the first 4001 records are ever drawn.
-bool offered_as_word(std::size_t k, const record::DEFINITION& record);
-
 // For a list of `count` records: more records than the usage marks hold.
 std::optional<std::string> count_problem(std::uint64_t count);
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "record/word_rules.h"
 
 namespace tools {
 namespace {
@@ -24,7 +25,7 @@ TableLine parse_table_line(std::string_view line) {
   std::vector<std::string_view> fields = split_tabs(line);
   if (fields.size() != 4) return {std::nullopt, "expected 4 fields separated by TABs"};
   const char* names[3] = {"word", "part of speech", "definition"};
-  const std::size_t maxima[3] = {20, 4, 80};
+  const std::size_t maxima[3] = {record::WORD_WIDTH, record::SPEECH_WIDTH, record::DEF_WIDTH};
   std::string texts[3];
   for (int i = 0; i < 3; ++i) {
     std::optional<std::string> text = pc::utf8_to_cp437(fields[i]);
@@ -41,13 +42,13 @@ TableLine parse_table_line(std::string_view line) {
   record.WORD = texts[0];
   record.SPEECH = texts[1];
   record.DEF = texts[2];
-  record.BOGUS = fields[3] == "B" ? 'B' : ' ';
+  record.BOGUS = fields[3] == "B" ? record::INVENTED_MARK : ' ';
   return {record, ""};
 }
 
 std::string format_table_line(const record::DEFINITION& record) {
   return pc::cp437_to_utf8(record.WORD) + "\t" + pc::cp437_to_utf8(record.SPEECH) + "\t" +
-         pc::cp437_to_utf8(record.DEF) + "\t" + (record.BOGUS == 'B' ? "B" : "");
+         pc::cp437_to_utf8(record.DEF) + "\t" + (record::is_invented(record) ? "B" : "");
 }
 
 }  // namespace tools
