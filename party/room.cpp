@@ -17,7 +17,7 @@ std::string message_text(const json& message) {
 Room::Room(std::string code, Send send) : code_(std::move(code)), send_(std::move(send)) {}
 
 void Room::wake_with(Wake wake) {
-  std::scoped_lock hold(lock_);
+  Hold hold(lock_);
   wake_ = std::move(wake);
 }
 
@@ -28,7 +28,7 @@ void Room::wake_game() {
 void Room::receive(ConnectionId connection, const std::string& address, std::string_view text,
                    Clock::time_point now) {
   Message message = read_message(text);
-  std::scoped_lock hold(lock_);
+  Hold hold(lock_);
   if (auto* refused = std::get_if<Refused>(&message)) {
     refuse(connection, refused->reason);
   } else if (auto* joining = std::get_if<Join>(&message)) {
@@ -41,7 +41,7 @@ void Room::receive(ConnectionId connection, const std::string& address, std::str
 }
 
 void Room::closed(ConnectionId connection) {
-  std::scoped_lock hold(lock_);
+  Hold hold(lock_);
   if (Seat* seat = seat_of(connection)) {
     seat->connection.reset();
     wake_game();
@@ -143,27 +143,27 @@ Room::Seat* Room::seat_of(ConnectionId connection) {
 }
 
 int Room::seats() {
-  std::scoped_lock hold(lock_);
+  Hold hold(lock_);
   return static_cast<int>(seats_.size());
 }
 
 std::string Room::name(int seat) {
-  std::scoped_lock hold(lock_);
+  Hold hold(lock_);
   return seats_.at(static_cast<std::size_t>(seat - 1)).name;
 }
 
 bool Room::connected(int seat) {
-  std::scoped_lock hold(lock_);
+  Hold hold(lock_);
   return seats_.at(static_cast<std::size_t>(seat - 1)).connection.has_value();
 }
 
 void Room::close_doors() {
-  std::scoped_lock hold(lock_);
+  Hold hold(lock_);
   doors_open_ = false;
 }
 
 void Room::show(int seat, json screen, Ask ask, std::vector<int> choices) {
-  std::scoped_lock hold(lock_);
+  Hold hold(lock_);
   Seat& s = seats_.at(static_cast<std::size_t>(seat - 1));
   s.screen = std::move(screen);
   s.ask = ask;
@@ -178,7 +178,7 @@ void Room::skip(int seat) {
 }
 
 std::optional<Answer> Room::answer(int seat) {
-  std::scoped_lock hold(lock_);
+  Hold hold(lock_);
   return seats_.at(static_cast<std::size_t>(seat - 1)).answer;
 }
 

@@ -22,13 +22,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "party/lock.h"
 #include "party/messages.h"
 
 namespace party {
@@ -91,26 +91,26 @@ class Room {
   };
 
   void join(ConnectionId connection, const std::string& address, const Join& message,
-            Clock::time_point now);
+            Clock::time_point now) MORV_REQUIRES(lock_);
   void come_back(ConnectionId connection, const std::string& address, const Back& message,
-                 Clock::time_point now);
-  void reply(ConnectionId connection, const Reply& message);
+                 Clock::time_point now) MORV_REQUIRES(lock_);
+  void reply(ConnectionId connection, const Reply& message) MORV_REQUIRES(lock_);
   // Takes one try of `address`; false when it has none left.
-  bool try_once(const std::string& address, Clock::time_point now);
-  void seat(ConnectionId connection, std::size_t index);
+  bool try_once(const std::string& address, Clock::time_point now) MORV_REQUIRES(lock_);
+  void seat(ConnectionId connection, std::size_t index) MORV_REQUIRES(lock_);
   void refuse(ConnectionId connection, const std::string& reason);
-  void wake_game();
-  void send_screen(const Seat& seat);
-  Seat* seat_of(ConnectionId connection);
+  void wake_game() MORV_REQUIRES(lock_);
+  void send_screen(const Seat& seat) MORV_REQUIRES(lock_);
+  Seat* seat_of(ConnectionId connection) MORV_REQUIRES(lock_);
 
-  std::mutex lock_;
+  Lock lock_;
   const std::string code_;
   Send send_;
-  Wake wake_;
-  long long last_question_ = 0;
-  bool doors_open_ = true;
-  std::vector<Seat> seats_;
-  std::map<std::string, Tries> tries_;
+  Wake wake_ MORV_GUARDED_BY(lock_);
+  long long last_question_ MORV_GUARDED_BY(lock_) = 0;
+  bool doors_open_ MORV_GUARDED_BY(lock_) = true;
+  std::vector<Seat> seats_ MORV_GUARDED_BY(lock_);
+  std::map<std::string, Tries> tries_ MORV_GUARDED_BY(lock_);
 };
 
 // The text of a message to a phone.
