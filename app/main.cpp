@@ -18,7 +18,7 @@
 #include "party/phone_party.h"
 #include "pc/file.h"
 #include "pc/machine.h"
-#include "terminal/backend.h"
+#include "terminal/terminal_backend.h"
 #include "version.h"
 
 namespace {

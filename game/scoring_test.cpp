@@ -6,7 +6,7 @@
 #include "game/morv.h"
 #include "pc/machine.h"
 #include "test_support/layout_text.h"
-#include "test_support/party.h"
+#include "test_support/seated_players.h"
 #include "test_support/screen_text.h"
 
 namespace game {

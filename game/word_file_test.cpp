@@ -6,8 +6,8 @@
 
 #include "game/morv.h"
 #include "pc/machine.h"
-#include "test_support/party.h"
 #include "test_support/screen_text.h"
+#include "test_support/seated_players.h"
 
 namespace game {
 namespace {
@@ -115,7 +115,7 @@ TEST_F(WordFileTest, AWordFileLongerThanTheMarksPlaysItsFirst4001Records) {
 
 TEST_F(WordFileTest, AnEmptyWordFileStopsWithError100AtTheFirstDraw) {
   GameFolder folder({});
-  Party party(keys, {"ann", "bob"}, "5", {});
+  SeatedPlayers players(keys, {"ann", "bob"}, "5", {});
   EXPECT_EQ(status_of([&] { game.run(); }), 100);
 }
 

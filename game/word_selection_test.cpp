@@ -9,8 +9,8 @@
 #include "game/morv.h"
 #include "pc/machine.h"
 #include "test_support/layout_text.h"
-#include "test_support/party.h"
 #include "test_support/screen_text.h"
+#include "test_support/seated_players.h"
 
 namespace game {
 namespace {
@@ -236,13 +236,13 @@ TEST_F(WordSelectionTest, AFileWhoseOnlyPlayableRecordIsTheFirstEndsTheGameClean
   std::vector<DEFINITION> words = {word("first", "noun", "record 0"), word("XXXX", "noun", "gone"),
                                    word("fake", "verb", "false", 'B')};
   GameFolder here(words);
-  Party party(keys, {"ann", "bob"}, "5", words);
+  SeatedPlayers players(keys, {"ann", "bob"}, "5", words);
   bool told = false;
-  party.observe = [&](Dialog d) { told = told || d == Dialog::NO_WORDS; };
+  players.observe = [&](Dialog d) { told = told || d == Dialog::NO_WORDS; };
   start_services(keys);
   EXPECT_EQ(game.run(), 0);
   EXPECT_TRUE(told);
-  EXPECT_EQ(party.score_tables.size(), 1u);
+  EXPECT_EQ(players.score_tables.size(), 1u);
   EXPECT_TRUE(game.ENDGAME);
 }
 

@@ -1,7 +1,8 @@
 // The contract between the PC that the game believes it runs on and the device that really shows
-// its screen and reads its keys. Two back ends keep it: the terminal (terminal/backend.h) and a
-// scripted one for tests (test_support/scripted_backend.h). Everything above this floor talks to
-// the PC through machine.h and never learns which back end is running.
+// its screen and reads its keys. Three back ends keep it: the terminal
+// (terminal/terminal_backend.h), a scripted one for tests (test_support/scripted_backend.h) and
+// one fed fuzzed bytes (fuzz/fuzzed_backend.h). Everything above this floor talks to the PC
+// through machine.h and never learns which back end is running.
 #pragma once
 
 #include <chrono>

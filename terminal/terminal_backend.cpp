@@ -1,7 +1,7 @@
 // The terminal back end: the terminal's description read through description.h, the screen drawn
 // through TerminalOutput, raw keyboard bytes read with poll(), resizing through a self-pipe, and
 // the terminal given back through restore.h on every way out.
-#include "terminal/backend.h"
+#include "terminal/terminal_backend.h"
 
 #include <langinfo.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // The headless party.
-#include "test_support/party.h"
+#include "test_support/seated_players.h"
 
 #include <unistd.h>
 
@@ -112,8 +112,8 @@ GameFolder::~GameFolder() {
   rmdir(path_.c_str());
 }
 
-Party::Party(test_support::ScriptedBackend& keys, std::vector<std::string> names,
-             std::string target, const std::vector<DEFINITION>& words)
+SeatedPlayers::SeatedPlayers(test_support::ScriptedBackend& keys, std::vector<std::string> names,
+                             std::string target, const std::vector<DEFINITION>& words)
     : keys_(keys), names_(std::move(names)), target_(std::move(target)) {
   for (const DEFINITION& d : words)
     if (d.BOGUS != 'B') meaning_[std::string(d.WORD)] = d.DEF;
@@ -124,14 +124,14 @@ Party::Party(test_support::ScriptedBackend& keys, std::vector<std::string> names
 }
 
 // The player whose name stands on `line` just before `text`.
-int Party::player_named(const std::string& line, const std::string& text) const {
+int SeatedPlayers::player_named(const std::string& line, const std::string& text) const {
   for (std::size_t i = 0; i < names_.size(); ++i)
     if (line.find(capitalized(names_[i]) + text) != std::string::npos)
       return static_cast<int>(i) + 1;
   throw std::runtime_error("no player's name on: " + line);
 }
 
-Dialog Party::dialog() const {
+Dialog SeatedPlayers::dialog() const {
   const pc::Cursor& cursor = pc::machine().cursor();
   if (!cursor.visible()) {
     if (row(WORD_MENU.top - 1).find("Word selection") != std::string::npos)
@@ -165,7 +165,7 @@ Dialog Party::dialog() const {
 }
 
 // One key towards `row` of the menu on the screen: Down until the bar is there, then Enter.
-pc::Key Party::choose_row(int target) {
+pc::Key SeatedPlayers::choose_row(int target) {
   const screen::MENUDEFS& d = screen::MENUDEFAULTS;
   const std::uint8_t bar = pc::attribute(d.DBARFORE, d.DBARBACK);
   const bool voting = row(VOTING_MENU.top - 1).find("Choose a definition") != std::string::npos;
@@ -180,7 +180,7 @@ pc::Key Party::choose_row(int target) {
   return key;
 }
 
-void Party::answer() {
+void SeatedPlayers::answer() {
   const Dialog asked = dialog();
   observe(asked);
   if (asked != Dialog::WORD_MENU && asked != Dialog::VOTE_MENU) downs_ = 0;

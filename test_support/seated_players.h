@@ -1,5 +1,5 @@
-// A party for whole games played headless: a word file and title image in a folder of their own,
-// and players seated at the scripted keyboard who read the screen at every wait, tell which
+// Players seated at the scripted keyboard for whole games played headless: a word file and title
+// image in a folder of their own, and players who read the screen at every wait, tell which
 // dialog is asking, and answer it as the test wants.
 #pragma once
 
@@ -73,10 +73,10 @@ struct VoterView {
   std::map<int, int> invented_by;  // row -> player whose definition it is
 };
 
-class Party {
+class SeatedPlayers {
  public:
-  Party(test_support::ScriptedBackend& keys, std::vector<std::string> names, std::string target,
-        const std::vector<DEFINITION>& words);
+  SeatedPlayers(test_support::ScriptedBackend& keys, std::vector<std::string> names,
+                std::string target, const std::vector<DEFINITION>& words);
 
   // Answers, each with a default: the first candidate, the file's definition kept, an invention
   // "Made up by NAME", a vote for the real definition.
