@@ -422,7 +422,11 @@ TEST(TerminalPaletteTest, MapsAttributesToTheTerminalsColours) {
       {16, 0x1E, {11, 4}},                                 // bright yellow on ANSI blue
       {8, 0x1E, {3, 4, true}},                             // yellow on blue, bright by bold
       {8, 0x14, {1, 4}},                                   // red on blue: ANSI order
-      {0, 0x70, {-1, -1, false, false, true}},             // monochrome background: reverse
+      {0, 0x70, {-1, -1, false, false, true}},             // monochrome black on grey: reverse
+      {0, 0x78, {-1, -1, true, false, true}},              // dark grey on grey: bright reverse
+      {0, 0x77, {-1, -1}},                                 // grey on grey: normal text
+      {0, 0x17, {-1, -1}},                                 // grey on blue: normal text
+      {0, 0x00, {-1, -1}},                                 // black on black: normal text
       {0, 0x0F, {-1, -1, true}},                           // monochrome bright: bold
       {0, 0x87, {-1, -1, false, true, false}},             // monochrome blink
   };
@@ -430,9 +434,10 @@ TEST(TerminalPaletteTest, MapsAttributesToTheTerminalsColours) {
     EXPECT_EQ(TerminalPalette(c.colours, false, "").cell('A', c.attribute).style, c.style)
         << c.colours << " colours, attribute " << int{c.attribute};
 
-  // Monochrome text in its background's colour is not shown; in colour it is.
-  EXPECT_EQ(TerminalPalette(0, false, "").cell('A', 0x77).text[0], ' ');
-  EXPECT_EQ(TerminalPalette(256, false, "").cell('A', 0x77).text[0], 'A');
+  // A monochrome display shows the text of every pair, black on black and text in its
+  // background's colour too.
+  for (std::uint8_t shown : {0x77, 0x11, 0x08, 0x70, 0x00, 0x80})
+    EXPECT_EQ(TerminalPalette(0, false, "").cell('A', shown).text[0], 'A') << int{shown};
   // Attributes that do not mix with colours (ncv bold) are left out.
   EXPECT_FALSE(TerminalPalette(8, false, "", 32).cell('A', 0x1E).style.bold);
 }

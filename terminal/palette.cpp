@@ -94,9 +94,13 @@ TerminalCell ascii_cell(char c) {
   return cell;
 }
 
+// A monochrome display shows black text on the light background in reverse video, and every other
+// pair as its normal text, bright when the text colour is. Black on black shows as normal text too:
+// the game's monochrome colours write their emphasis (titles, the real definition, typed answers)
+// in black on black, and a display that hid it would hide the game's words.
 TextStyle monochrome_style(int fore, int back) {
   TextStyle style;
-  style.reverse = back != 0;
+  style.reverse = back == 7 && (fore & 7) == 0;
   style.bold = fore >= 8;
   return style;
 }
@@ -116,8 +120,6 @@ TerminalPalette::TerminalPalette(int colours, bool utf8, std::string_view line_d
   for (int a = 0; a < 256; ++a) {
     auto attribute = static_cast<std::uint8_t>(a);
     styles_[a] = make_style(attribute, no_colour_video);
-    // The PC shows no text where a monochrome screen would show it in its background's colour.
-    blank_[a] = !colour() && (a & 15) == ((a >> 4) & 7);
   }
   make_glyphs(utf8, line_drawing);
 }

@@ -28,7 +28,7 @@ class TerminalPalette {
   bool colour() const { return depth_ != ColourDepth::monochrome; }
 
   TerminalCell cell(std::uint8_t ch, std::uint8_t attribute) const {
-    TerminalCell shown = blank_[attribute] ? TerminalCell{} : glyphs_[ch];
+    TerminalCell shown = glyphs_[ch];
     shown.style = styles_[attribute];
     return shown;
   }
@@ -39,7 +39,6 @@ class TerminalPalette {
 
   ColourDepth depth_ = ColourDepth::monochrome;
   std::array<TextStyle, 256> styles_{};
-  std::array<bool, 256> blank_{};  // text that could not be seen on its background
   std::array<TerminalCell, 256> glyphs_{};
 };
 
