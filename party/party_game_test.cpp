@@ -116,7 +116,10 @@ class PartyGameTest : public ::testing::Test {
   bool ctrl_c_at_results = false;  // the host ends the program at the first results
   std::vector<std::string> results;
 
-  void SetUp() override { game.answers = &phones.answers(); }
+  void SetUp() override {
+    game.answers = &phones.answers();
+    phones.start();
+  }
 
   Player& seat(const std::string& name, Player::Answerer answer) {
     players.push_back(std::make_unique<Player>(phones.server().port(), name, std::move(answer)));
