@@ -39,13 +39,6 @@ void find_data(game::Morv& game, std::optional<std::string> folder) {
   }
 }
 
-// The screen was up while the phones were served, so their server's errors are said now.
-void report_network_errors(const party::NetworkErrors& errors) {
-  if (errors.count == 0) return;
-  std::fprintf(stderr, "morv: the phones' server met %zu error%s; the last: %s\n", errors.count,
-               errors.count == 1 ? "" : "s", errors.last.c_str());
-}
-
 int play(const app::CommandLine& line) {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
     if (!isatty(fd)) {
@@ -67,14 +60,18 @@ int play(const app::CommandLine& line) {
     game::start_services(terminal);
     if (phones) {
       phones->start();
-      pc::machine().before_early_end([&] { phones->over(game); });
+      pc::machine().before_early_end([&] {
+        phones->over(game);
+        return phones->error_note();
+      });
     }
     status = game.run();
     pc::machine().show_screen();  // the cleared screen, before the terminal is given back
   }
   if (phones) phones->over(game);
   std::fputs(app::summary(game).c_str(), stdout);
-  if (phones) report_network_errors(phones->server().errors());
+  // The screen was up while the phones were served: their server's errors are said now.
+  if (phones) std::fputs(phones->error_note().c_str(), stderr);
   return status;
 }
 

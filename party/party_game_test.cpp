@@ -152,7 +152,10 @@ class PartyGameTest : public ::testing::Test {
       }
     });
     game::start_services(keys);
-    pc::machine().before_early_end([this] { phones.over(game); });  // as the program does
+    pc::machine().before_early_end([this] {  // as the program does
+      phones.over(game);
+      return phones.error_note();
+    });
     const int status = game.run();
     phones.over(game);
     return status;
@@ -184,6 +187,7 @@ TEST_F(PartyGameTest, ThreePhonesPlayAWholeGameToTheWinner) {
   for (const json& screen : ann.screens)
     told_winner |= screen.value("winner", "") == std::string(game.NAM[game.winner()]);
   EXPECT_TRUE(told_winner);
+  EXPECT_EQ(phones.error_note(), "");
 }
 
 // Ctrl-C at the keyboard ends the program, and every phone hears at once that the game is over.
@@ -195,6 +199,7 @@ TEST_F(PartyGameTest, CtrlCAtTheKeyboardTellsThePhones) {
     play();
   } catch (const test_support::Terminated& end) {
     status = end.status;
+    EXPECT_EQ(end.note, "");  // the phones' connections ended as they should
   }
   EXPECT_EQ(status, 255);
   wait_for_phones();

@@ -51,6 +51,13 @@ PhoneParty::~PhoneParty() {
   server_.stop();
 }
 
+std::string PhoneParty::error_note() const {
+  const NetworkErrors errors = server_.errors();
+  if (errors.count == 0) return "";
+  return "morv: the phones' server met " + std::to_string(errors.count) +
+         (errors.count == 1 ? " error" : " errors") + "; the last: " + errors.last + "\n";
+}
+
 void PhoneParty::over(const game::Morv& game) {
   phones_.game_over(game);
   server_.stop();

@@ -30,6 +30,9 @@ class PhoneParty {
   const std::string& link() const { return link_; }
   // The phones hear that the game is over, then the server closes their connections and stops.
   void over(const game::Morv& game);
+  // The line for standard error after the party when its network met errors (how many, the
+  // last); empty when it met none.
+  std::string error_note() const;
 
  private:
   Server server_;
