@@ -192,11 +192,10 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     socket_.emplace(std::move(stream_));
     phase_ = Phase::HANDSHAKE;
     socket_->read_message_max(MESSAGE_LIMIT);
-    // Beast's times for a server, with pings: a phone that stops answering them is let go soon,
-    // as its seat waits for it to come back.
+    // Beast's times for a server, pings among them, but a shorter silence: a phone that stops
+    // answering the pings is let go soon, as its seat waits for it to come back.
     auto timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
     timeout.idle_timeout = PHONE_SILENCE;
-    timeout.keep_alive_pings = true;
     socket_->set_option(timeout);
     socket_->async_accept(request, [self = shared_from_this()](error_code error) {
       if (error) return self->state_.fail(error, "opening a WebSocket");
