@@ -2,10 +2,12 @@
 # with GCC, `make test-clang` runs them built with clang, `make lint` runs clang-tidy, `make
 # install` installs (PREFIX, default /usr/local; DESTDIR), `make package` builds a Debian package,
 # `make fuzz` runs the fuzz targets.
+# `make test-tsan` runs the party's tests, whole games with WebSocket phones, under ThreadSanitizer.
 # Each first installs the Debian packages it needs that are missing (scripts/install-packages).
 BUILD       := build
 TEST_BUILD  := build-test
 CLANG_BUILD := build-clang
+TSAN_BUILD  := build-tsan
 PACKAGE_BUILD := build-package
 FUZZ_BUILD  := build-fuzz
 FUZZ_SECONDS ?= 60
@@ -32,7 +34,7 @@ CHECKED := -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_COMPILE_WARNING_A
 configure = cmake -S . -B $(1) $(CHECKED) -DCMAKE_CXX_COMPILER=$(2) >/dev/null
 checked_test = cmake --build $(1) -j $(JOBS) && cd $(1) && ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all play test test-clang lint install package fuzz bench format clean
+.PHONY: all play test test-clang test-tsan lint install package fuzz bench format clean
 
 all:
 	$(PACKAGES) play
@@ -55,6 +57,14 @@ test-clang:
 	$(PACKAGES) test lint
 	$(call configure,$(CLANG_BUILD),$(CLANG))
 	$(call checked_test,$(CLANG_BUILD))
+
+# The network thread beside the game: every test of the party's program, race-checked.
+test-tsan:
+	$(PACKAGES) test lint
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE_THREAD=ON \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_CXX_COMPILER=$(CLANG) >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target party_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest -L '^party_tests$$' --output-on-failure -j $(JOBS)
 
 # clang-tidy goes over every source file in the clang build's compile commands, one file a
 # process; any finding fails. Its count of warnings generated, mostly in system headers and not
@@ -95,4 +105,5 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) compile_commands.json
+	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) \
+	  compile_commands.json

@@ -58,12 +58,20 @@ int play(const app::CommandLine& line) {
   {
     terminal::TerminalBackend terminal(STDIN_FILENO, STDOUT_FILENO);
     game::start_services(terminal);
-    if (phones) pc::machine().before_early_end([&] { phones->over(game); });
+    if (phones) {
+      phones->start();
+      pc::machine().before_early_end([&] {
+        phones->over(game);
+        return phones->error_note();
+      });
+    }
     status = game.run();
     pc::machine().show_screen();  // the cleared screen, before the terminal is given back
   }
   if (phones) phones->over(game);
   std::fputs(app::summary(game).c_str(), stdout);
+  // The screen was up while the phones were served: their server's errors are said now.
+  if (phones) std::fputs(phones->error_note().c_str(), stderr);
   return status;
 }
 

@@ -120,6 +120,7 @@ class PartyGameTest : public ::testing::Test {
   void SetUp() override {
     game.answers = &phones.answers();
     keys.wait_for_wakes(std::chrono::seconds(10));
+    phones.start();
   }
 
   Player& seat(const std::string& name, Player::Answerer answer) {
@@ -153,7 +154,10 @@ class PartyGameTest : public ::testing::Test {
       }
     });
     game::start_services(keys);
-    pc::machine().before_early_end([this] { phones.over(game); });  // as the program does
+    pc::machine().before_early_end([this] {  // as the program does
+      phones.over(game);
+      return phones.error_note();
+    });
     const int status = game.run();
     phones.over(game);
     return status;
@@ -185,6 +189,7 @@ TEST_F(PartyGameTest, ThreePhonesPlayAWholeGameToTheWinner) {
   for (const json& screen : ann.screens)
     told_winner |= screen.value("winner", "") == std::string(game.NAM[game.winner()]);
   EXPECT_TRUE(told_winner);
+  EXPECT_EQ(phones.error_note(), "");
 }
 
 // Ctrl-C at the keyboard ends the program, and every phone hears at once that the game is over.
@@ -196,6 +201,7 @@ TEST_F(PartyGameTest, CtrlCAtTheKeyboardTellsThePhones) {
     play();
   } catch (const test_support::Terminated& end) {
     status = end.status;
+    EXPECT_EQ(end.note, "");  // the phones' connections ended as they should
   }
   EXPECT_EQ(status, 255);
   wait_for_phones();

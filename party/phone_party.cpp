@@ -5,9 +5,6 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
-#include <chrono>
-#include <thread>
-
 #include "party/secrets.h"
 
 namespace party {
@@ -42,7 +39,9 @@ PhoneParty::PhoneParty(const std::string& address, unsigned short port)
       room_(new_room_code(),
             [this](ConnectionId to, std::string text) { server_.send(to, std::move(text)); }),
       link_("http://" + link_host(address) + ":" + std::to_string(server_.port()) + "/"),
-      phones_(room_, link_) {
+      phones_(room_, link_) {}
+
+void PhoneParty::start() {
   server_.start([this](ConnectionId from, const std::string& where,
                        std::string_view text) { room_.receive(from, where, text); },
                 [this](ConnectionId from) { room_.closed(from); });
@@ -52,10 +51,16 @@ PhoneParty::~PhoneParty() {
   server_.stop();
 }
 
+std::string PhoneParty::error_note() const {
+  const NetworkErrors errors = server_.errors();
+  if (errors.count == 0) return "";
+  return "morv: the phones' server met " + std::to_string(errors.count) +
+         (errors.count == 1 ? " error" : " errors") + "; the last: " + errors.last + "\n";
+}
+
 void PhoneParty::over(const game::Morv& game) {
   phones_.game_over(game);
-  // The last messages are on their way out before the connections close.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  server_.stop();
 }
 
 }  // namespace party

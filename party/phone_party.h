@@ -1,5 +1,6 @@
 // A party on phones, whole: the server listening, its room with a fresh code, and the answers the
-// game takes from the seats. The network thread stops before the room goes.
+// game takes from the seats. The network thread starts on start(), once the terminal is set up,
+// and stops before the room goes.
 #pragma once
 
 #include <string>
@@ -16,6 +17,8 @@ class PhoneParty {
   // told to open http://HOST:PORT/, HOST the address or, for any address, this machine's own on
   // its network.
   PhoneParty(const std::string& address, unsigned short port);
+  // Starts the network thread: the phones are served from here on.
+  void start();
   ~PhoneParty();
   PhoneParty(const PhoneParty&) = delete;
   PhoneParty& operator=(const PhoneParty&) = delete;
@@ -25,8 +28,11 @@ class PhoneParty {
   Server& server() { return server_; }
   // What the phones open, http://HOST:PORT/.
   const std::string& link() const { return link_; }
-  // The phones hear that the game is over, before the server goes.
+  // The phones hear that the game is over, then the server closes their connections and stops.
   void over(const game::Morv& game);
+  // The line for standard error after the party when its network met errors (how many, the
+  // last); empty when it met none.
+  std::string error_note() const;
 
  private:
   Server server_;

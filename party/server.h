@@ -4,13 +4,21 @@
 // Why a thread: the game waits for keys and typed lines deep inside its dialogs, as the keyboard
 // game does, and must not learn about the network. So the network runs beside it: this thread
 // reads whole messages and hands each one, complete, to the room (which takes its lock), and the
-// game thread looks at the room between short waits for a key (pc::Machine::key_waiting), so the
-// keyboard and the screen never wait for the network, nor the network for them.
+// game thread looks at the room while it waits for a key, so the keyboard and the screen never
+// wait for the network, nor the network for them.
+//
+// The thread starts with every signal blocked, so that a signal for the process is always handled
+// on the game's thread, and is named "morv-net".
 //
 // Limits: at most MAX_CONNECTIONS connections at once (more are closed as they come); a message
 // over MESSAGE_LIMIT closes its connection; a request is read with small header and body limits
-// and must come within REQUEST_TIME. Only GET / (the page) and the upgrade at /socket from the
-// page itself are served; nothing is ever read from the disk.
+// and must come within REQUEST_TIME; a phone that answers no ping for PHONE_SILENCE is let go (it
+// comes back with its token). Only GET / (the page) and the upgrade at /socket from the page
+// itself are served; nothing is ever read from the disk.
+//
+// Errors: the screen is up while the server runs, so nothing is written; each error is counted
+// and the last one kept (errors()). The ordinary ends of a connection are not errors: the
+// server's own stop, a phone that closes or goes away, a request or a phone that went quiet.
 #pragma once
 
 #include <chrono>
@@ -26,6 +34,15 @@ using ConnectionId = std::uint64_t;
 
 constexpr std::size_t MAX_CONNECTIONS = 100;
 constexpr std::chrono::seconds REQUEST_TIME{20};
+constexpr std::chrono::seconds PHONE_SILENCE{30};
+// How long stop() waits for the phones to answer the close before it drops them.
+constexpr std::chrono::seconds CLOSE_TIME{1};
+
+// The errors the network thread met: how many, and the last, as "what it was doing: why".
+struct NetworkErrors {
+  std::size_t count = 0;
+  std::string last;
+};
 
 class Server {
  public:
@@ -33,9 +50,9 @@ class Server {
       std::function<void(ConnectionId, const std::string& address, std::string_view text)>;
   using OnClose = std::function<void(ConnectionId)>;
 
-  // Listens on `address` and `port` (0: any free port); throws when it cannot.
+  // Listens on `address` and `port` (0: any free port); throws when it cannot. No thread yet.
   Server(const std::string& address, unsigned short port);
-  // Stops the thread; the connections close when the server goes.
+  // Stops as stop() does.
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -43,14 +60,18 @@ class Server {
   unsigned short port() const;
 
   // Starts the network thread; each message and each closed connection goes to its function
-  // there.
+  // there. Called once.
   void start(OnMessage on_message, OnClose on_close);
-  // Stops the network thread: no function given to start() is called after it.
+  // Ends the party's network: stops accepting, closes each WebSocket once the messages sent
+  // before have left, waits at most CLOSE_TIME for the phones to answer the close, then stops the
+  // thread. No function given to start() is called after it; a second call does nothing.
   void stop();
-  // Sends `text` to a connection, from any thread; nothing when it is gone.
+  // Sends `text` to a connection, from any thread; nothing when it is gone or closing.
   void send(ConnectionId connection, std::string text);
   // Connections open now.
   std::size_t connections() const;
+  // The errors so far, from any thread.
+  NetworkErrors errors() const;
 
  private:
   struct State;

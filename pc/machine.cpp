@@ -18,10 +18,10 @@ void Machine::reset(Backend& backend) {
   last_words_ = nullptr;
 }
 
-void Machine::say_last_words() {
-  std::function<void()> words = std::move(last_words_);
+std::string Machine::say_last_words() {
+  std::function<std::string()> words = std::move(last_words_);
   last_words_ = nullptr;
-  if (words) words();
+  return words ? words() : std::string();
 }
 
 Machine& boot(Backend& backend) {
@@ -48,8 +48,8 @@ std::optional<Key> Machine::wait_key_or_wake(std::optional<std::chrono::millisec
     console_.write("^C");
     console_.line_end();
     backend_->present(screen_, cursor_);
-    say_last_words();
-    backend_->terminate(255, "^C\n");
+    const std::string note = say_last_words();
+    backend_->terminate(255, "^C\n", note);
   }
   return key;
 }

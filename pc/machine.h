@@ -9,6 +9,7 @@
 #include <optional>
 #include <random>
 #include <source_location>
+#include <string>
 
 #include "pc/backend.h"
 #include "pc/cell_memory.h"
@@ -48,11 +49,15 @@ class Machine {
   // ends, so that a terminal without a screen of its own for the program keeps the last picture.
   void show_screen() { backend_->present(screen_, cursor_); }
 
-  // What the program must still say elsewhere when it ends early, by Ctrl-Break or a runtime
-  // error, before the back end gives the device back (the phones of a party hear the game is
-  // over). Said once; a new boot forgets it.
-  void before_early_end(std::function<void()> last_words) { last_words_ = std::move(last_words); }
-  void say_last_words();
+  // What the program must still do when it ends early, by Ctrl-Break or a runtime error: the
+  // last words run before the back end gives the device back (the phones of a party hear the game
+  // is over) and return a note for standard error, written after it (the party's network errors),
+  // or nothing. Said once; a new boot forgets them.
+  void before_early_end(std::function<std::string()> last_words) {
+    last_words_ = std::move(last_words);
+  }
+  // Runs the last words, if any are left; their note.
+  std::string say_last_words();
 
   // Drops the key presses typed ahead that no wait has taken yet.
   void drop_waiting_keys() { backend_->flush_keys(); }
@@ -69,7 +74,7 @@ class Machine {
   Cursor cursor_;
   Console console_{*this};
   std::mt19937 generator_;
-  std::function<void()> last_words_;
+  std::function<std::string()> last_words_;
 };
 
 // Starts the PC on `backend`: screen blank in light grey on black, cursor at the top-left cell,

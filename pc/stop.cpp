@@ -29,11 +29,14 @@ ErrorLine runtime_error_line(int code, Site site) {
 void stop(int code, const std::source_location& where, std::string_view note) {
   // The screen as it stands, so that the line follows the last picture; not after running out of
   // memory, when drawing could need more.
+  std::string last_note;
   if (code != error::OUT_OF_MEMORY) {
     machine().show_screen();
-    machine().say_last_words();
+    last_note = machine().say_last_words();
   }
-  machine().backend().terminate(code, runtime_error_line(code, Site::of(where)).text, note);
+  if (!last_note.empty()) last_note.insert(0, note);
+  machine().backend().terminate(code, runtime_error_line(code, Site::of(where)).text,
+                                last_note.empty() ? note : std::string_view(last_note));
   std::abort();  // a back end's terminate never returns; the compiler cannot see that
 }
 

@@ -31,6 +31,24 @@ TEST(StopTest, EndsThroughTheBackEndWithTheCodeAsStatus) {
   }
 }
 
+// The last words run before the end; their note follows the stop's own on standard error.
+TEST(StopTest, TheLastWordsNoteFollowsTheStopsOwn) {
+  ScriptedBackend keys;
+  boot(keys);
+  bool said = false;
+  machine().before_early_end([&said] {
+    said = true;
+    return std::string("last words\n");
+  });
+  try {
+    stop(error::READ_PAST_END, std::source_location::current(), "file not found\n");
+    FAIL();
+  } catch (const Terminated& end) {
+    EXPECT_TRUE(said);
+    EXPECT_EQ(end.note, "file not found\nlast words\n");
+  }
+}
+
 Site site_here(const std::source_location& where = std::source_location::current()) {
   return Site::of(where);
 }

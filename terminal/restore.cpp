@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "pc/signals_blocked.h"
+
 namespace terminal {
 namespace {
 
@@ -47,23 +49,6 @@ bool is_fatal(int signal_number) {
   return false;
 }
 
-// Every signal blocked for the time of a scope, so that no handler sees the give-back's state
-// half changed.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsBlocked(const SignalsBlocked&) = delete;
-  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
-
- private:
-  sigset_t before_;
-};
-
 // A sequence that a handler writes. Its buffer is as long as the sequence: allocated outside any
 // handler and swapped in with every signal blocked (see prepare), so a handler always finds a
 // whole sequence and never allocates.
@@ -78,7 +63,7 @@ struct Prepared {
 void prepare(Prepared& p, std::string_view text) {
   std::unique_ptr<char[]> grown;
   if (text.size() > p.capacity) grown = std::make_unique<char[]>(text.size());
-  SignalsBlocked blocked;
+  pc::SignalsBlocked blocked;
   if (grown) {
     p.data.swap(grown);
     p.capacity = text.size();
@@ -349,7 +334,7 @@ void prepare_last_line(std::string_view to_last_line) {
 void prepare_resume(const termios& program_mode, std::string_view enter) {
   GiveBack& g = give_back_state;
   prepare(g.enter, enter);
-  SignalsBlocked blocked;
+  pc::SignalsBlocked blocked;
   g.program_mode = program_mode;
   g.resumable = true;
 }
@@ -357,7 +342,7 @@ void prepare_resume(const termios& program_mode, std::string_view enter) {
 void give_back_terminal() {
   GiveBack& g = give_back_state;
   // Blocked, a signal waits until the terminal is back and its old action is in place again.
-  SignalsBlocked blocked;
+  pc::SignalsBlocked blocked;
   if (!g.done) {
     g.done = 1;
     write_reset();

@@ -339,8 +339,9 @@ TEST_P(NoColor, DecidesBetweenColoursAndMonochromeAttributes) {
 }
 
 constexpr CellLook COLOURED{false, false, false, false, false};
-// Monochrome: a background other than black is reverse video, a bright foreground bold.
-constexpr CellLook BOLD_REVERSE{true, false, true, true, true};
+// Monochrome: black on light grey is reverse video, any other pair normal, a bright foreground
+// bold.
+constexpr CellLook BOLD{true, false, false, true, true};
 constexpr CellLook REVERSE{false, false, true, true, true};
 constexpr CellLook PLAIN{false, false, false, true, true};
 
@@ -348,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(
     Terminal, NoColor,
     ::testing::Values(ColourCase{"unset", std::nullopt, true, COLOURED, COLOURED, COLOURED},
                       ColourCase{"empty", "", true, COLOURED, COLOURED, COLOURED},
-                      ColourCase{"set", "1", false, BOLD_REVERSE, REVERSE, PLAIN}),
+                      ColourCase{"set", "1", false, BOLD, REVERSE, PLAIN}),
     [](const auto& test) { return std::string(test.param.name); });
 
 class EscDelay : public BackendOnPty {

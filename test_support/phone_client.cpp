@@ -51,6 +51,10 @@ std::optional<nlohmann::json> PhoneClient::receive() {
   return nlohmann::json::parse(beast::buffers_to_string(buffer.data()));
 }
 
+std::uint16_t PhoneClient::close_code() const {
+  return socket_->ws.reason().code;
+}
+
 void PhoneClient::close() {
   boost::system::error_code ignored;
   socket_->ws.next_layer().shutdown(tcp::socket::shutdown_both, ignored);

@@ -2,6 +2,7 @@
 // loopback, message by message, blocking.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -22,6 +23,9 @@ class PhoneClient {
   void send_text(const std::string& text);
   // The next message; nothing once the connection is closed.
   std::optional<nlohmann::json> receive();
+  // The code of the server's close frame once receive() has seen one; 0 when the connection
+  // ended without.
+  std::uint16_t close_code() const;
   // Closes the connection from this side.
   void close();
 

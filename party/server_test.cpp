@@ -1,0 +1,165 @@
+// The server alone, without a room: the network thread's signal mask, the close at the end of the
+// party, and which ends of a connection count as errors.
+#include "party/server.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
+
+#include "party/messages.h"
+#include "test_support/phone_client.h"
+
+namespace party {
+namespace {
+
+using test_support::PhoneClient;
+
+// The signals blocked on the thread named `name` of this process, as /proc shows them.
+std::optional<std::uint64_t> blocked_signals_of(const std::string& name) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::getline(std::ifstream(task.path() / "comm"), comm);
+    if (comm != name) continue;
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);)
+      if (line.starts_with("SigBlk:")) return std::stoull(line.substr(7), nullptr, 16);
+  }
+  return std::nullopt;
+}
+
+bool blocked_on_this_thread(int signal_number) {
+  sigset_t now;
+  pthread_sigmask(SIG_BLOCK, nullptr, &now);
+  return sigismember(&now, signal_number) == 1;
+}
+
+// A server on the loopback whose messages open a connection: the first one that speaks.
+class ServerTest : public ::testing::Test {
+ protected:
+  Server server{"127.0.0.1", 0};
+  std::promise<ConnectionId> first_speaker;
+
+  void start() {
+    server.start(
+        [this, said = false](ConnectionId from, const std::string&, std::string_view) mutable {
+          if (!std::exchange(said, true)) first_speaker.set_value(from);
+        },
+        [](ConnectionId) {});
+  }
+};
+
+TEST_F(ServerTest, TheNetworkThreadBlocksEverySignalAndTheCallerKeepsItsMask) {
+  sigset_t usr1;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &usr1, nullptr);
+  start();
+  EXPECT_TRUE(blocked_on_this_thread(SIGUSR1));
+  EXPECT_FALSE(blocked_on_this_thread(SIGUSR2));
+  EXPECT_FALSE(blocked_on_this_thread(SIGINT));
+  pthread_sigmask(SIG_UNBLOCK, &usr1, nullptr);
+
+  const std::optional<std::uint64_t> blocked = blocked_signals_of("morv-net");
+  ASSERT_TRUE(blocked) << "no thread named morv-net";
+  // SIGKILL and SIGSTOP cannot be blocked; the C library keeps the signals below SIGRTMIN that
+  // are not standard for itself.
+  for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+    if (signal_number == SIGKILL || signal_number == SIGSTOP) continue;
+    if (signal_number > 31 && signal_number < SIGRTMIN) continue;
+    EXPECT_TRUE(*blocked >> (signal_number - 1) & 1) << "signal " << signal_number;
+  }
+}
+
+// The messages sent just before the stop all arrive, then a close frame, and the stop does not
+// wait out its bound for a phone that answers.
+TEST_F(ServerTest, StopSendsTheLastMessagesThenClosesEachWebSocket) {
+  start();
+  PhoneClient phone(server.port());
+  phone.send({{"type", "hello"}});
+  const ConnectionId id = first_speaker.get_future().get();
+  for (int n = 1; n <= 50; ++n) server.send(id, nlohmann::json{{"n", n}}.dump());
+  auto received = std::async(std::launch::async, [&phone] {
+    int last = 0;
+    while (std::optional<nlohmann::json> message = phone.receive()) last = (*message)["n"];
+    return last;
+  });
+  const auto before = std::chrono::steady_clock::now();
+  server.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, CLOSE_TIME);
+  EXPECT_EQ(received.get(), 50);
+  EXPECT_EQ(phone.close_code(), 1000);  // a normal close
+  EXPECT_EQ(server.errors().count, 0u);
+}
+
+// A phone that never reads does not hold the stop for longer than its bound.
+TEST_F(ServerTest, APhoneThatDoesNotAnswerTheCloseIsDropped) {
+  start();
+  PhoneClient deaf(server.port());
+  deaf.send({{"type", "hello"}});
+  first_speaker.get_future().get();
+  const auto before = std::chrono::steady_clock::now();
+  server.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - before, CLOSE_TIME + std::chrono::seconds(1));
+}
+
+// Sends `bytes` on a plain connection, says it has no more, and reads until the server ends it.
+void exchange(unsigned short port, const std::string& bytes) {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+  boost::asio::write(socket, boost::asio::buffer(bytes));
+  socket.shutdown(boost::asio::ip::tcp::socket::shutdown_send);
+  boost::system::error_code end;
+  std::string answer;
+  boost::asio::read(socket, boost::asio::dynamic_buffer(answer), end);
+}
+
+TEST_F(ServerTest, OnlyWhatIsNotAnOrdinaryEndCountsAsAnError) {
+  struct Case {
+    const char* what;
+    std::function<void(unsigned short port)> client;
+    std::size_t errors;
+    std::string last;  // how the last error starts
+  };
+  const Case cases[] = {
+      {"the page fetched",
+       [](unsigned short port) { exchange(port, "GET / HTTP/1.1\r\nHost: x\r\n\r\n"); }, 0, ""},
+      {"a connection that says nothing", [](unsigned short port) { exchange(port, ""); }, 0, ""},
+      {"a phone that goes away",
+       [](unsigned short port) {
+         PhoneClient phone(port);
+         phone.send({{"type", "hello"}});
+       },
+       0, ""},
+      {"a request that is not HTTP",
+       [](unsigned short port) { exchange(port, "\x01\x02\r\n\r\n"); }, 1, "reading a request: "},
+      {"an oversized message",
+       [](unsigned short port) {
+         PhoneClient phone(port);
+         phone.send_text(std::string(MESSAGE_LIMIT + 1, 'x'));
+         phone.receive();
+       },
+       1, "reading a message: "},
+  };
+  for (const Case& c : cases) {
+    Server one{"127.0.0.1", 0};
+    one.start([](ConnectionId, const std::string&, std::string_view) {}, [](ConnectionId) {});
+    c.client(one.port());
+    one.stop();
+    const NetworkErrors errors = one.errors();
+    EXPECT_EQ(errors.count, c.errors) << c.what << ": " << errors.last;
+    EXPECT_TRUE(errors.last.starts_with(c.last)) << c.what << ": " << errors.last;
+  }
+}
+
+}  // namespace
+}  // namespace party
