@@ -58,13 +58,14 @@ test-clang:
 	$(call configure,$(CLANG_BUILD),$(CLANG))
 	$(call checked_test,$(CLANG_BUILD))
 
-# The network thread beside the game: every test of the party's program, race-checked.
+# The network thread beside the game: every test of the party's programs, race-checked.
 test-tsan:
 	$(PACKAGES) test lint
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE_THREAD=ON \
 	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCMAKE_CXX_COMPILER=$(CLANG) >/dev/null
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target party_tests
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 ctest -L '^party_tests$$' --output-on-failure -j $(JOBS)
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target party_tests party_net_tests
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1 \
+	  ctest -L '^party(_net)?_tests$$' --output-on-failure -j $(JOBS)
 
 # clang-tidy goes over every source file in the clang build's compile commands, one file a
 # process; any finding fails. Its count of warnings generated, mostly in system headers and not

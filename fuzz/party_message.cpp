@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "fuzz/check.h"
-#include "party/messages.h"
+#include "party/net/messages.h"
 #include "record/word_rules.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "game/morv.h"
+#include "party/net/room.h"
 #include "party/phone_answers.h"
 #include "party/qr.h"
-#include "party/room.h"
 #include "pc/machine.h"
 
 namespace party {

@@ -9,9 +9,9 @@
 #include "game/morv.h"
 #include "party/phone_party.h"
 #include "pc/machine.h"
-#include "test_support/seated_players.h"
 #include "test_support/phone_client.h"
 #include "test_support/screen_text.h"
+#include "test_support/seated_players.h"
 
 namespace party {
 namespace {

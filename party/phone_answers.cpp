@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/morv.h"
-#include "party/room.h"
+#include "party/net/room.h"
 #include "pc/cp437.h"
 #include "pc/machine.h"
 

@@ -17,7 +17,7 @@
 
 #include "game/answers.h"
 #include "game/layout.h"
-#include "party/messages.h"
+#include "party/net/messages.h"
 #include "screen/window.h"
 
 namespace party {

@@ -5,7 +5,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 
-#include "party/secrets.h"
+#include "party/net/secrets.h"
 
 namespace party {
 

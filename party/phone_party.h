@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "party/net/room.h"
+#include "party/net/server.h"
 #include "party/phone_answers.h"
-#include "party/room.h"
-#include "party/server.h"
 
 namespace party {
 

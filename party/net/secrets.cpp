@@ -1,5 +1,5 @@
 // Random codes and tokens from getrandom.
-#include "party/secrets.h"
+#include "party/net/secrets.h"
 
 #include <sys/random.h>
 

@@ -1,9 +1,9 @@
 // The page's text comes from the generated page_text.h; its nonce marks and the table of
 // questions are filled in here.
-#include "party/page.h"
+#include "party/net/page.h"
 
 #include "page_text.h"
-#include "party/questions.h"
+#include "party/net/questions.h"
 
 namespace party {
 

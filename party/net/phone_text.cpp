@@ -1,5 +1,5 @@
 // Phone text to code page 437.
-#include "party/phone_text.h"
+#include "party/net/phone_text.h"
 
 #include "pc/cp437.h"
 #include "pc/utf8.h"

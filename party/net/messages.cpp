@@ -1,11 +1,11 @@
 // Reading a phone's message with nlohmann-json and checking each field.
-#include "party/messages.h"
+#include "party/net/messages.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "party/phone_text.h"
+#include "party/net/phone_text.h"
 #include "pc/utf8.h"
 #include "record/word_rules.h"
 

@@ -1,5 +1,5 @@
 // The room: who gets a seat, who comes back, and which replies act, on messages given directly.
-#include "party/room.h"
+#include "party/net/room.h"
 
 #include <gtest/gtest.h>
 

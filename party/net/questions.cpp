@@ -1,5 +1,5 @@
 // Lookups in the table of questions, and the table for the page.
-#include "party/questions.h"
+#include "party/net/questions.h"
 
 namespace party {
 

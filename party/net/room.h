@@ -28,8 +28,8 @@
 #include <string_view>
 #include <vector>
 
-#include "party/lock.h"
-#include "party/messages.h"
+#include "party/net/lock.h"
+#include "party/net/messages.h"
 
 namespace party {
 

@@ -1,9 +1,9 @@
 // The phone's messages: every kind read, and every bad form refused with its reason.
-#include "party/messages.h"
+#include "party/net/messages.h"
 
 #include <gtest/gtest.h>
 
-#include "party/phone_text.h"
+#include "party/net/phone_text.h"
 
 namespace party {
 namespace {

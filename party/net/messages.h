@@ -6,7 +6,7 @@
 //   {"type":"back",   "token":TOKEN}                        come back to one's seat
 //   {"type":KIND,     "token":TOKEN, "question":ID, FIELDS}  an answer to question ID
 //
-// where KIND and its FIELDS are a row of the table of questions (party/questions.h), and ID the
+// where KIND and its FIELDS are a row of the table of questions (party/net/questions.h), and ID the
 // number the question was shown with.
 #pragma once
 
@@ -15,7 +15,7 @@
 #include <string_view>
 #include <variant>
 
-#include "party/questions.h"
+#include "party/net/questions.h"
 
 namespace party {
 

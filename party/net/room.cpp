@@ -1,9 +1,9 @@
 // The room's seats, its doors and the questions of each seat.
-#include "party/room.h"
+#include "party/net/room.h"
 
 #include <algorithm>
 
-#include "party/secrets.h"
+#include "party/net/secrets.h"
 #include "pc/cp437.h"
 
 namespace party {

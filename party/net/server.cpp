@@ -1,6 +1,6 @@
 // The server on Boost.Beast: an acceptor, and a session for each connection that reads one HTTP
 // request and either answers it or becomes a WebSocket.
-#include "party/server.h"
+#include "party/net/server.h"
 
 #include <pthread.h>
 
@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "party/messages.h"
-#include "party/page.h"
-#include "party/secrets.h"
+#include "party/net/messages.h"
+#include "party/net/page.h"
+#include "party/net/secrets.h"
 #include "pc/signals_blocked.h"
 
 namespace party {

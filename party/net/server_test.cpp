@@ -1,6 +1,6 @@
 // The server alone, without a room: the network thread's signal mask, the close at the end of the
 // party, and which ends of a connection count as errors.
-#include "party/server.h"
+#include "party/net/server.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <future>
 #include <optional>
 
-#include "party/messages.h"
+#include "party/net/messages.h"
 #include "test_support/phone_client.h"
 
 namespace party {
