@@ -1,8 +1,9 @@
 # Wraps CMake: `make` builds the game, `make play` starts it, `make test` runs every test built
 # with GCC, `make test-clang` runs them built with clang, `make lint` runs clang-tidy, `make
 # install` installs (PREFIX, default /usr/local; DESTDIR), `make package` builds a Debian package,
-# `make fuzz` runs the fuzz targets.
-# `make test-tsan` runs the party's tests, whole games with WebSocket phones, under ThreadSanitizer.
+# `make fuzz` runs the fuzz targets, `make format` formats the sources and `make format-check`
+# checks them. `make test-tsan` runs the party's tests, whole games with WebSocket phones, under
+# ThreadSanitizer.
 # Each first installs the Debian packages it needs that are missing (scripts/install-packages).
 BUILD       := build
 TEST_BUILD  := build-test
@@ -17,6 +18,7 @@ JOBS        := $(shell nproc 2>/dev/null || echo 2)
 GCC         := g++
 CLANG       := clang++-16
 CLANG_TIDY  := clang-tidy-16
+CLANG_FORMAT := clang-format-16
 
 # Recipes run in bash, where a pipe fails when any of its commands fails.
 SHELL       := bash
@@ -34,7 +36,7 @@ CHECKED := -DCMAKE_BUILD_TYPE=Debug -DMORV_SANITIZE=ON -DCMAKE_COMPILE_WARNING_A
 configure = cmake -S . -B $(1) $(CHECKED) -DCMAKE_CXX_COMPILER=$(2) >/dev/null
 checked_test = cmake --build $(1) -j $(JOBS) && cd $(1) && ctest --output-on-failure -j $(JOBS)
 
-.PHONY: all play test test-clang test-tsan lint install package fuzz bench format clean
+.PHONY: all play test test-clang test-tsan lint install package fuzz bench format format-check clean
 
 all:
 	$(PACKAGES) play
@@ -102,8 +104,15 @@ bench: all
 	bench/run $(BUILD)
 	bench/party $(BUILD)
 
+# clang-format of the same major version as clang-tidy, so that both read .clang-format alike;
+# format-check fails on any file it would change.
 format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h')
+	$(PACKAGES) lint
+	$(CLANG_FORMAT) -i $$(git ls-files '*.cpp' '*.h')
+
+format-check:
+	$(PACKAGES) lint
+	$(CLANG_FORMAT) --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) \

@@ -6,8 +6,8 @@
 #include "game/morv.h"
 #include "pc/machine.h"
 #include "test_support/layout_text.h"
-#include "test_support/seated_players.h"
 #include "test_support/screen_text.h"
+#include "test_support/seated_players.h"
 
 namespace game {
 namespace {

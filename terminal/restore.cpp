@@ -83,7 +83,7 @@ struct GiveBack {
   // terminal's last line, which changes with its size; then rmcup, or else a new line.
   Prepared head, to_last_line, tail;
   bool alternate_screen = false;
-  struct sigaction previous[NSIG] {};  // by signal number
+  struct sigaction previous[NSIG]{};  // by signal number
   bool caught[NSIG]{};
   struct sigaction previous_resize {};
   bool resize_caught = false;

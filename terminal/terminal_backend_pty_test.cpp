@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "pc/cell_memory.h"
-#include "terminal/terminal_backend.h"
 #include "terminal/size_notice.h"
+#include "terminal/terminal_backend.h"
 #include "test_support/pty_session.h"
 #include "test_support/screen_text.h"
 
