@@ -49,7 +49,7 @@ std::optional<pc::Key> FuzzedBackend::next_key(std::optional<std::chrono::millis
 
 void FuzzedBackend::flush_keys() {
   call();
-  keys_.clear();
+  std::erase_if(keys_, [](pc::Key key) { return key != pc::keys::BREAK; });
 }
 
 void FuzzedBackend::beep() {

@@ -35,6 +35,7 @@ PlayerTexts KeyboardAnswers::inventions(const Morv&, const std::string&, const s
 
 std::vector<Integer> KeyboardAnswers::votes(const Morv&, const std::vector<Ballot>& ballots) {
   std::vector<Integer> cast;
+  cast.reserve(ballots.size());
   for (const Ballot& ballot : ballots) cast.push_back(game_.take_vote(ballot.voter));
   return cast;
 }

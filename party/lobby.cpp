@@ -52,7 +52,7 @@ game::Integer PhoneAnswers::players(const game::Morv& game) {
 }
 
 std::string PhoneAnswers::name(const game::Morv&, game::Integer J) {
-  const std::string name = room_.name(J);
+  std::string name = room_.name(J);
   pc::machine().console().write_line(name);
   room_.show(J, {{"text", "The host is setting the score needed to win."}});
   return name;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pc/signals_blocked.h"
+#include "terminal/interrupted.h"
 
 namespace terminal {
 namespace {
@@ -115,7 +116,7 @@ void write_reset() {
   write_prepared(g.head);
   write_prepared(g.to_last_line);
   write_prepared(g.tail);
-  if (g.mode_fd >= 0) tcsetattr(g.mode_fd, TCSANOW, &g.mode);
+  if (g.mode_fd >= 0) again_if_interrupted([&] { return tcsetattr(g.mode_fd, TCSANOW, &g.mode); });
 }
 
 void give_back_in_handler() {
@@ -151,7 +152,7 @@ void take_over_again() {
   GiveBack& g = give_back_state;
   // In the background the terminal belongs to someone else: taken over again only when in front.
   if (!g.done && g.resumable && g.mode_fd >= 0 && tcgetpgrp(g.mode_fd) == getpgrp()) {
-    tcsetattr(g.mode_fd, TCSANOW, &g.program_mode);
+    again_if_interrupted([&] { return tcsetattr(g.mode_fd, TCSANOW, &g.program_mode); });
     write_prepared(g.enter);
     char byte = 1;
     ssize_t ignored = ::write(g.wake_write, &byte, 1);
@@ -281,7 +282,7 @@ bool write_all(int fd, const char* data, std::size_t length) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {  // someone made the terminal non-blocking
         pollfd out{fd, POLLOUT, 0};
-        if (poll(&out, 1, 1000) > 0) continue;
+        if (again_if_interrupted([&] { return poll(&out, 1, 1000); }) > 0) continue;
       }
       return false;
     }

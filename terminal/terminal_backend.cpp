@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "terminal/description.h"
+#include "terminal/interrupted.h"
 #include "terminal/mode.h"
 #include "terminal/output.h"
 #include "terminal/palette.h"
@@ -32,6 +33,10 @@ namespace terminal {
 namespace {
 
 constexpr pc::Key CTRL_Z = pc::Key::plain(0x1A);
+
+bool acts_on_the_program(pc::Key key) {
+  return key == pc::keys::BREAK || key == CTRL_Z;
+}
 
 bool kernel_size(int in_fd, int out_fd, int& rows, int& cols) {
   winsize size{};
@@ -47,7 +52,8 @@ bool kernel_size(int in_fd, int out_fd, int& rows, int& cols) {
 
 bool output_alive(int out_fd) {
   pollfd out{out_fd, 0, 0};
-  return poll(&out, 1, 0) >= 0 && (out.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+  return again_if_interrupted([&] { return poll(&out, 1, 0); }) >= 0 &&
+         (out.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
 }
 
 }  // namespace
@@ -87,7 +93,7 @@ TerminalBackend::TerminalBackend(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_
   if (!caps.smacs.empty()) enter += description.plain("enacs");
   if (before.fd >= 0) {
     termios mode = program_mode(before.mode);
-    tcsetattr(before.fd, TCSANOW, &mode);
+    again_if_interrupted([&] { return tcsetattr(before.fd, TCSANOW, &mode); });
     prepare_resume(mode, enter);
   }
   write_all(out_fd_, enter.data(), enter.size());
@@ -132,7 +138,8 @@ bool TerminalBackend::take_resize() {
   if (wake_read < 0) return false;
   char drained[64];
   bool resized = false;
-  while (::read(wake_read, drained, sizeof drained) > 0) resized = true;
+  while (again_if_interrupted([&] { return ::read(wake_read, drained, sizeof drained); }) > 0)
+    resized = true;
   if (resized) apply_resize();
   return resized;
 }
@@ -298,7 +305,7 @@ std::optional<pc::Key> TerminalBackend::next_key(std::optional<std::chrono::mill
     }
     if (fds[1].revents != 0) {
       std::uint64_t count = 0;
-      while (::read(wake_fd_, &count, sizeof count) > 0) {
+      while (again_if_interrupted([&] { return ::read(wake_fd_, &count, sizeof count); }) > 0) {
       }
       if (keys_.empty()) return std::nullopt;
     }
@@ -311,20 +318,26 @@ std::optional<pc::Key> TerminalBackend::next_key(std::optional<std::chrono::mill
 void TerminalBackend::wake() {
   const std::uint64_t one = 1;
   // The counter is far from full; a write that fails leaves a wake-up pending all the same.
-  [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+  [[maybe_unused]] const ssize_t written =
+      again_if_interrupted([&] { return ::write(wake_fd_, &one, sizeof one); });
 }
 
+// Ctrl-C and Ctrl-Z are never dropped: they act on the program, not on the dialog the keys were
+// typed for.
 void TerminalBackend::flush_keys() {
-  keys_.clear();
+  std::erase_if(keys_, [](pc::Key key) { return !acts_on_the_program(key); });
   std::vector<pc::Key> dropped;
   for (;;) {
     pollfd in{in_fd_, POLLIN, 0};
-    if (poll(&in, 1, 0) <= 0 || (in.revents & POLLIN) == 0) break;
+    if (again_if_interrupted([&] { return poll(&in, 1, 0); }) <= 0 || (in.revents & POLLIN) == 0)
+      break;
     std::uint8_t bytes[256];
-    ssize_t count = ::read(in_fd_, bytes, sizeof bytes);
+    const ssize_t count = again_if_interrupted([&] { return ::read(in_fd_, bytes, sizeof bytes); });
     if (count <= 0) break;
     // Fed, not thrown away, so that a sequence still arriving is not read as separate keys.
     for (ssize_t i = 0; i < count; ++i) decoder_.feed(bytes[i], dropped);
+    std::erase_if(dropped, [](pc::Key key) { return !acts_on_the_program(key); });
+    accept(dropped);
     dropped.clear();
   }
 }

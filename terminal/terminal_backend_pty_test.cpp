@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -211,6 +212,23 @@ TEST_F(BackendOnPty, TooSmallShowsTheNoticeAndLetsOnlyCtrlCThrough) {
   quit();
 }
 
+// Signals that interrupt the back end's calls (a resize here) never make it take the terminal for
+// lost: every screen update and every wait goes on.
+TEST_F(BackendOnPty, InterruptedCallsAreMadeAgain) {
+  start();
+  std::atomic<bool> typing = true;
+  std::thread resizes([&] {
+    while (typing) {
+      pty_->signal(SIGWINCH);
+    }
+  });
+  for (int i = 0; i < 400; ++i) pty_->type(std::string(1, FLUSH));  // each shows the screen again
+  typing = false;
+  resizes.join();
+  pty_->settle();
+  quit();
+}
+
 // Bytes that make no key never end a wait: one that other threads wake (the party's) is woken,
 // not held until another key comes.
 TEST_F(BackendOnPty, BytesThatMakeNoKeyLeaveAWaitToItsWakeUp) {
@@ -399,6 +417,19 @@ TEST_P(FlushKeys, DropsTheKeysTypedAhead) {
   pty_->type("z");
   expect_reports({key_report(pc::Key::plain('z')), "presented"});
   quit();
+}
+
+// Ctrl-C typed ahead is never dropped with the other keys, read already or still waiting.
+TEST_F(BackendOnPty, CtrlCTypedAheadIsNeverDropped) {
+  const std::pair<std::string, std::string> cases[] = {{"Fa\x03z", ""}, {"W", "a\x03z"}};
+  for (const auto& [before, after] : cases) {
+    start();
+    pty_->type(before);
+    EXPECT_EQ(pty_->next_report(), key_report(pc::Key::plain(before[0]))) << before;
+    pty_->type(after);
+    expect_reports({"flushed", "presented", key_report(pc::keys::BREAK), "presented"});
+    quit();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, FlushKeys,

@@ -30,6 +30,10 @@ std::optional<pc::Key> ScriptedBackend::next_key(std::optional<std::chrono::mill
   return std::nullopt;
 }
 
+void ScriptedBackend::flush_keys() {
+  std::erase_if(keys_, [](pc::Key key) { return key != pc::keys::BREAK; });
+}
+
 void ScriptedBackend::wake() {
   {
     std::scoped_lock hold(wakes_->lock);

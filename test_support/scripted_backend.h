@@ -51,7 +51,8 @@ class ScriptedBackend : public pc::Backend {
   // its time on the real clock (or its patience, without a limit) or until woken.
   std::optional<pc::Key> next_key(std::optional<std::chrono::milliseconds> limit) override;
   void wake() override;
-  void flush_keys() override { keys_.clear(); }
+  // Drops the keys queued but Ctrl-Break, which is never dropped.
+  void flush_keys() override;
   void beep() override { ++beeps_; }
   pc::TimeOfDay clock() override { return clock_; }
   [[noreturn]] void terminate(int status, std::string_view text, std::string_view note) override;
