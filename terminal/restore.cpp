@@ -94,6 +94,12 @@ struct GiveBack {
   }, previous_continue{};
   bool stop_caught = false, continue_caught = false;
   bool resumable = false;  // program_mode and enter are prepared
+  // The program gave the terminal back itself before it stopped its process group (Ctrl-Z read
+  // as a byte): the stop's handler must not reset it again over what the shell writes.
+  volatile sig_atomic_t given_back_for_stop = 0;
+  // Continued while in the background (bg, or a shell that sends SIGCONT before it gives the
+  // terminal over): taken over again once the program is in front.
+  volatile sig_atomic_t resume_pending = 0;
   termios program_mode{};
   Prepared enter;
   int wake_read = -1, wake_write = -1;  // the self-pipe that a resize writes to
@@ -148,16 +154,20 @@ void on_fatal_signal(int signal_number) {
 }
 
 // Takes the terminal over again after a stop, and wakes the program to draw its picture again.
+// In the background the terminal belongs to someone else: then it is only noted as pending.
 void take_over_again() {
   GiveBack& g = give_back_state;
-  // In the background the terminal belongs to someone else: taken over again only when in front.
-  if (!g.done && g.resumable && g.mode_fd >= 0 && tcgetpgrp(g.mode_fd) == getpgrp()) {
-    again_if_interrupted([&] { return tcsetattr(g.mode_fd, TCSANOW, &g.program_mode); });
-    write_prepared(g.enter);
-    char byte = 1;
-    ssize_t ignored = ::write(g.wake_write, &byte, 1);
-    (void)ignored;  // a full pipe already holds a wake-up
+  if (g.done || !g.resumable || g.mode_fd < 0) return;
+  if (tcgetpgrp(g.mode_fd) != getpgrp()) {
+    g.resume_pending = 1;
+    return;
   }
+  g.resume_pending = 0;
+  again_if_interrupted([&] { return tcsetattr(g.mode_fd, TCSANOW, &g.program_mode); });
+  write_prepared(g.enter);
+  char byte = 1;
+  ssize_t ignored = ::write(g.wake_write, &byte, 1);
+  (void)ignored;  // a full pipe already holds a wake-up
 }
 
 struct sigaction stop_action();
@@ -165,7 +175,8 @@ struct sigaction stop_action();
 void on_stop(int signal_number) {
   int saved_errno = errno;
   GiveBack& g = give_back_state;
-  if (!g.done) write_reset();
+  if (!g.done && !g.given_back_for_stop) write_reset();
+  g.given_back_for_stop = 0;
   // Stopped by the default action right here; once continued, caught again.
   struct sigaction default_action {};
   default_action.sa_handler = SIG_DFL;
@@ -338,6 +349,27 @@ void prepare_resume(const termios& program_mode, std::string_view enter) {
   pc::SignalsBlocked blocked;
   g.program_mode = program_mode;
   g.resumable = true;
+}
+
+bool resume_pending() {
+  return give_back_state.resume_pending != 0;
+}
+
+void resume_if_in_front() {
+  pc::SignalsBlocked blocked;
+  if (give_back_state.resume_pending) take_over_again();
+}
+
+void stop_process_group() {
+  GiveBack& g = give_back_state;
+  if (g.stop_caught) {
+    pc::SignalsBlocked blocked;
+    if (!g.done) {
+      write_reset();
+      g.given_back_for_stop = 1;
+    }
+  }
+  kill(0, SIGTSTP);
 }
 
 void give_back_terminal() {

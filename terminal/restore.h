@@ -62,6 +62,19 @@ void prepare_last_line(std::string_view to_last_line);
 // handler.
 void prepare_resume(const termios& program_mode, std::string_view enter);
 
+// A continue that came while the program was in the background leaves the taking over pending:
+// resume_pending() tells so, and resume_if_in_front() takes the terminal over once the program is
+// in front (and wakes the resize self-pipe, for the picture to be drawn again). Never call them
+// from a signal handler.
+bool resume_pending();
+void resume_if_in_front();
+
+// Ctrl-Z read as a byte: stops the program's whole process group as the terminal's own key would.
+// The terminal is given back first, so that a parent in the group (make, a script) that stops at
+// once finds it sane, and its shell's lines are not overwritten after; the stop's handler then
+// only stops, and SIGCONT takes the terminal over again as after any stop.
+void stop_process_group();
+
 // The give-back outside a handler, with every signal blocked until it is done: unless a handler
 // got there first, writes the reset and puts the mode back, allocating nothing. Then puts back the
 // signal actions and the signal stack from before and closes the self-pipe; the give-back is no

@@ -34,6 +34,17 @@ namespace {
 
 constexpr pc::Key CTRL_Z = pc::Key::plain(0x1A);
 
+// How often a program in the background looks whether it is in front again.
+constexpr int FRONT_LOOK_MS = 100;
+
+// Whether the program is in its terminal's foreground. In the background a read of the terminal
+// would stop it (SIGTTIN) inside the read, where a continue could not draw the picture again;
+// input that is no terminal is always read.
+bool in_front(int fd) {
+  const pid_t group = tcgetpgrp(fd);
+  return group < 0 || group == getpgrp();
+}
+
 bool acts_on_the_program(pc::Key key) {
   return key == pc::keys::BREAK || key == CTRL_Z;
 }
@@ -235,10 +246,9 @@ bool TerminalBackend::present(const pc::CellMemory& screen, const pc::Cursor& cu
 void TerminalBackend::accept(const std::vector<pc::Key>& decoded) {
   for (pc::Key key : decoded) {
     // The raw mode reads Ctrl-Z as a byte: it stops the program's whole process group as the
-    // terminal's own key would (the give-back catches the stop for this process), and the game,
-    // which has no use for it, never sees it.
+    // terminal's own key would, and the game, which has no use for it, never sees it.
     if (key == CTRL_Z) {
-      kill(0, SIGTSTP);
+      stop_process_group();
       continue;
     }
     // While the notice is up the game does not see its screen, so only Ctrl-C gets through.
@@ -270,6 +280,10 @@ std::optional<pc::Key> TerminalBackend::next_key(std::optional<std::chrono::mill
   using std::chrono::steady_clock;
   const auto deadline = limit ? std::optional(steady_clock::now() + *limit) : std::nullopt;
   while (keys_.empty()) {
+    // Continued in the background: the picture comes back as soon as the program is in front,
+    // which only a look at the terminal tells; until then its input is left alone.
+    resume_if_in_front();
+    const bool front = in_front(in_fd_);
     int timeout = -1;
     if (deadline) {
       const auto left =
@@ -278,14 +292,20 @@ std::optional<pc::Key> TerminalBackend::next_key(std::optional<std::chrono::mill
     }
     const bool esc_timer = decoder_.waiting() && (timeout < 0 || esc_delay_ms_ <= timeout);
     if (esc_timer) timeout = esc_delay_ms_;
+    const bool look_again =
+        (!front || resume_pending()) && (timeout < 0 || FRONT_LOOK_MS < timeout);
+    if (look_again) timeout = FRONT_LOOK_MS;
     const int wake_read = resize_wake_fd();
-    pollfd fds[3] = {{in_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}, {wake_read, POLLIN, 0}};
+    pollfd fds[3] = {{in_fd_, static_cast<short>(front ? POLLIN : 0), 0},
+                     {wake_fd_, POLLIN, 0},
+                     {wake_read, POLLIN, 0}};
     const int ready = poll(fds, wake_read >= 0 ? 3 : 2, timeout);
     if (ready < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return pc::keys::INPUT_GONE;
     }
     if (ready == 0) {
+      if (look_again) continue;
       if (!esc_timer) return std::nullopt;
       std::vector<pc::Key> decoded;
       decoder_.timeout(decoded);
@@ -327,7 +347,7 @@ void TerminalBackend::wake() {
 void TerminalBackend::flush_keys() {
   std::erase_if(keys_, [](pc::Key key) { return !acts_on_the_program(key); });
   std::vector<pc::Key> dropped;
-  for (;;) {
+  while (in_front(in_fd_)) {
     pollfd in{in_fd_, POLLIN, 0};
     if (again_if_interrupted([&] { return poll(&in, 1, 0); }) <= 0 || (in.revents & POLLIN) == 0)
       break;
