@@ -9,17 +9,32 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace tools {
 namespace {
 
-// The permissions for the new file: those of the file it replaces, or what a new file gets.
-mode_t new_file_mode(const std::string& target) {
+// What may be replaced: nothing yet, or a regular file, whose permissions the new file keeps.
+// Anything else at the path (a directory, a device, a FIFO, a socket, a symbolic link to any of
+// them or to a file) is refused, and `refusal` says why.
+struct Target {
+  mode_t mode = 0;
+  std::string refusal;
+};
+
+Target examine(const std::string& target) {
   struct stat info {};
-  if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode)) return info.st_mode & 07777;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+  if (::lstat(target.c_str(), &info) != 0) {
+    if (errno != ENOENT) return {0, std::strerror(errno)};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return {0666 & ~mask, ""};
+  }
+  if (S_ISREG(info.st_mode)) return {info.st_mode & 07777, ""};
+  if (S_ISDIR(info.st_mode)) return {0, std::strerror(EISDIR)};
+  if (S_ISLNK(info.st_mode))
+    return {0, "a symbolic link, so it is not replaced; name the file it points to"};
+  return {0, "not a regular file, so it is not replaced"};
 }
 
 // Holds back the signals that end a run from the terminal or a build system while it lives, so
@@ -59,10 +74,11 @@ std::optional<std::string> replace_file(const std::string& target,
   // A hidden name in the same folder, so that the rename stays within one file system.
   std::string temporary = target.substr(0, base) + "." + target.substr(base) + ".XXXXXX";
   const HeldSignals held;
+  const Target existing = examine(target);
+  if (!existing.refusal.empty()) return existing.refusal;
   int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return std::strerror(errno);
-  bool written =
-      ::fchmod(fd, new_file_mode(target)) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
+  bool written = ::fchmod(fd, existing.mode) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && written) {
     written = false;

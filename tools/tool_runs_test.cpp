@@ -128,11 +128,18 @@ class ToolRuns : public ::testing::Test {
     spill(dir / "out" / "keep.scr", "a title image to keep");
   }
 
-  // What out/ holds: each name with the bytes of a file or a mark for anything else.
+  // What out/ holds: each name with the bytes of a file, where a symbolic link points, or the
+  // kind of anything else.
   std::map<std::string, std::string> output_folder() const {
     std::map<std::string, std::string> held;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir / "out"))
-      held[e.path().filename()] = e.is_regular_file() ? slurp(e.path()) : "(not a file)";
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "out")) {
+      const fs::file_status kind = e.symlink_status();
+      held[e.path().filename()] = fs::is_symlink(kind)
+                                      ? "(link to " + fs::read_symlink(e).string() + ")"
+                                  : fs::is_regular_file(kind) ? slurp(e.path())
+                                  : fs::is_directory(kind)    ? "(folder)"
+                                                              : "(not a file)";
+    }
     return held;
   }
 
@@ -312,6 +319,38 @@ TEST_F(ToolRuns, FailuresReportTheFileAndKeepTheOutput) {
     EXPECT_EQ(run.out, c.out) << c.what;
     EXPECT_EQ(output_folder(), before) << c.what;
   }
+}
+
+// Only a new file or a regular one is replaced: a symbolic link (to a file, to a device, to the
+// tool's own standard output) and a FIFO at the output's path are refused, for both tools, and
+// left as they were. (A folder there is among the failures above.)
+TEST_F(ToolRuns, AnOutputThatIsNotARegularFileIsRefused) {
+  const fs::path out = dir / "out";
+  fs::create_symlink("keep.dat", out / "to-file");
+  fs::create_symlink("/dev/null", out / "to-null");
+  fs::create_symlink("/proc/self/fd/1", out / "to-stdout");
+  ASSERT_EQ(::mkfifo((out / "fifo").c_str(), 0644), 0);
+  const std::string link = "a symbolic link, so it is not replaced; name the file it points to";
+  const std::pair<const char*, std::string> cases[] = {
+      {"to-file", link},
+      {"to-null", link},
+      {"to-stdout", link},
+      {"fifo", "not a regular file, so it is not replaced"},
+  };
+  const std::map<std::string, std::string> before = output_folder();
+  for (const std::string& tool : {WORDS, TITLE})
+    for (const auto& [name, reason] : cases) {
+      const std::string output = "out/" + std::string(name);
+      const std::vector<std::string> args =
+          tool == WORDS ? std::vector<std::string>{"build", "in/words.tsv", output}
+                        : std::vector<std::string>{"in/title.txt", "in/title.colours", output};
+      Outcome run = run_tool(dir, tool, args);
+      EXPECT_EQ(run.status, 1) << tool << " " << name;
+      EXPECT_EQ(run.err, fs::path(tool).filename().string() + ": " + output + ": " + reason + "\n");
+      EXPECT_EQ(run.out, "") << tool << " " << name;
+      EXPECT_EQ(output_folder(), before) << tool << " " << name;
+    }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 // A good run replaces its output whole, keeping the permissions of the file it replaces.
