@@ -233,7 +233,7 @@ TEST_F(ToolRuns, FailuresReportTheFileAndKeepTheOutput) {
        WORDS,
        {"build", "in/unplayable.tsv", "out/keep.dat"},
        "morv-words: in/unplayable.tsv: no word to play: every record after record 0 is deleted "
-       "(XXXX) or invented (B)\n"},
+       "(XXXX), invented (B) or blank\n"},
       {"a missing output folder",
        WORDS,
        {"build", "in/words.tsv", "out/none/keep.dat"},
