@@ -1,6 +1,7 @@
 // The real morv-words and morv-title, each run in a process of its own in a folder of fixtures:
 // a failed run reports the file and the reason, exits 1, and leaves the output folder as it was;
-// a good run replaces its output whole; --help and a wrong command line.
+// a good run replaces its output whole; --help and a wrong command line. And replace_file itself,
+// by either way of holding the bytes until they are whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/replace_file.h"
 
 namespace {
 
@@ -351,6 +355,53 @@ TEST_F(ToolRuns, AnOutputThatIsNotARegularFileIsRefused) {
       EXPECT_EQ(output_folder(), before) << tool << " " << name;
     }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A run removes the temporary files that killed runs for the same output left: those whose
+// process is gone, or written long ago. Everything else stays: a temporary file whose writer may
+// still be at work, other names, another output's temporary files, a folder of such a name.
+TEST_F(ToolRuns, ARunRemovesTheStaleTemporaryFilesOfItsOutput) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+  const fs::path out = dir / "out";
+  const std::vector<std::string> stale = {".keep.dat.morv-" + dead + "-0",
+                                          ".keep.dat.morv-" + alive + "-3"};
+  const std::vector<std::string> kept = {
+      ".keep.dat.morv-" + alive + "-1", ".keep.dat.Ab12yZ", ".keep.dat.morv-" + dead + "-x",
+      "keep.dat.morv-" + dead + "-0", ".keep.scr.morv-" + dead + "-0"};
+  for (const std::string& name : stale) spill(out / name, "left by a killed run");
+  for (const std::string& name : kept) spill(out / name, "not the tool's to remove");
+  fs::last_write_time(out / stale[1], fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::create_directory(out / (".keep.dat.morv-" + dead + "-2"));
+
+  Outcome run = run_tool(dir, WORDS, {"build", "in/words.tsv", "out/keep.dat"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(out / name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(slurp(out / name), "not the tool's to remove");
+  EXPECT_TRUE(fs::is_directory(out / (".keep.dat.morv-" + dead + "-2")));
+}
+
+// Either way of holding the bytes writes the file whole, a replaced one keeping its permissions,
+// and leaves nothing else beside it.
+TEST_F(ToolRuns, EitherTemporaryFileWritesTheOutputWhole) {
+  const std::vector<std::uint8_t> bytes = {'n', 'e', 'w', 0, 0xFF};
+  const std::string written(bytes.begin(), bytes.end());
+  for (tools::Temporary way : {tools::Temporary::unnamed_where_possible, tools::Temporary::named}) {
+    const char* which = way == tools::Temporary::named ? "named" : "unnamed";
+    fill_output_folder();
+    fs::permissions(dir / "out" / "keep.dat", fs::perms::owner_read | fs::perms::group_read);
+    std::map<std::string, std::string> expected = output_folder();
+    expected["keep.dat"] = expected["new.dat"] = written;
+    EXPECT_EQ(tools::replace_file(dir / "out" / "keep.dat", bytes, way), std::nullopt) << which;
+    EXPECT_EQ(tools::replace_file(dir / "out" / "new.dat", bytes, way), std::nullopt) << which;
+    EXPECT_EQ(output_folder(), expected) << which;
+    EXPECT_EQ(fs::status(dir / "out" / "keep.dat").permissions(),
+              fs::perms::owner_read | fs::perms::group_read)
+        << which;
+  }
 }
 
 // A good run replaces its output whole, keeping the permissions of the file it replaces.
