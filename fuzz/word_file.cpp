@@ -3,12 +3,12 @@
 // Properties: decoding a record takes each string from its own field only (its first n bytes
 // after the length byte, n capped at the field's size) and BOGUS from its byte; morv-words check
 // never breaks, reports a size that is not a whole number of records and a file without a word
-// the game offers (record 0, deleted XXXX and invented B records are never offered), and flags a
-// record exactly when a length byte is past its field or the part of speech is neither noun nor
-// verb. Each line
-// of morv-words list that parses back (morv-words build) is formatted again as the same line, and
-// it does parse back when check passes the record and its texts are non-empty and hold no control
-// character (which the list shows as its glyph and the table refuses).
+// the game offers (record 0, deleted XXXX and invented B records and those with a blank word or
+// definition are never offered), and flags a record exactly when a length byte is past its field,
+// the part of speech is neither noun nor verb, or the word or the definition shows nothing. Each
+// line of morv-words list that parses back (morv-words build) is formatted again as the same line,
+// and it does parse back when check passes the record and its texts are non-empty and hold no
+// control character (which the list shows as its glyph and the table refuses).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -65,11 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool past = std::any_of(
         f.begin(), f.end(), [&](const record::StringField& s) { return bytes[s.offset] > s.max; });
-    const bool valid = !past && record::is_part_of_speech(d.SPEECH);
+    const bool valid =
+        !past && record::is_part_of_speech(d.SPEECH) && d.WORD.has_text() && d.DEF.has_text();
     require(reported("record " + std::to_string(k) + ": ") == !valid,
             "check flags exactly the records the game would misread");
 
-    offered = offered || record::offerable_at(k, d);
+    const bool offerable = record::offerable_at(k, d);
+    require(!offerable || (d.WORD.has_text() && d.DEF.has_text()),
+            "a record offered as a word has a word and a definition to show");
+    offered = offered || offerable;
 
     const std::string line = tools::format_table_line(d);
     const tools::TableLine parsed = tools::parse_table_line(line);

@@ -111,7 +111,7 @@ void Morv::find_decoys(Integer NFALSE) {
       K = static_cast<Integer>(K + pc.random(5) + 1);
       if (K >= LASTWORD) K = 0;
       read_record(K);
-      if (!record::is_deleted(DEFREC) && DEFREC.SPEECH == PART && FLAGW[K] < ROUND) {
+      if (record::decoy_candidate(DEFREC) && DEFREC.SPEECH == PART && FLAGW[K] < ROUND) {
         FOUND = true;
         Integer M;
         FIND(M);

@@ -133,12 +133,16 @@ TEST_F(GatheringTest, WithDecoysMissingTheMenuStillReachesTheRealSlot) {
   }
 }
 
+// A decoy is a definition to read: a deleted record or one whose definition shows nothing is never
+// taken.
 TEST_F(GatheringTest, DecoysShareThePartOfSpeechAndAreFreshThisRound) {
   std::vector<DEFINITION> words = numbered_words(0, 40);
   words.push_back(word("XXXX", "verb", "deleted verb"));
   words.push_back(word("fake", "verb", "a false verb", 'B'));
   words.push_back(word("used", "verb", "drawn this round"));
   words.push_back(word("noun", "noun", "a noun"));
+  for (const char* blank : {"", "  ", "\xFF", "", "  ", "\xFF"})
+    words.push_back(word("blank", "verb", blank));
   for (int round = 0; round < 30; ++round) {
     begin(1, words, "verb1", "verb");
     game.FLAGW[43] = 1;

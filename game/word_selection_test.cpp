@@ -111,11 +111,16 @@ TEST_F(WordSelectionTest, EscTakesTheFirstCandidate) {
   EXPECT_EQ(game.W, game.MENUITM[1]);
 }
 
-TEST_F(WordSelectionTest, DeletedFalseAndFirstRecordsAreNeverOffered) {
+// Nor a record whose word or definition shows nothing: empty, blanks, NULs or 255s.
+TEST_F(WordSelectionTest, DeletedFalseBlankAndFirstRecordsAreNeverOffered) {
   std::vector<DEFINITION> words = {word("first", "noun", "record 0")};
   for (int i = 0; i < 6; ++i) {
     words.push_back(word("XXXX", "noun", "deleted"));
     words.push_back(word("fake", "noun", "false", 'B'));
+    for (const char* blank : {"", "   ", "\xFF"}) {
+      words.push_back(word(blank, "noun", "a meaning of nothing"));
+      words.push_back(word("no-meaning", "noun", blank));
+    }
     words.push_back(word(("ok" + std::to_string(i)).c_str(), "noun", "fine"));
   }
   begin(1, words);

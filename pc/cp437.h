@@ -27,6 +27,14 @@ void append_utf8(std::string& out, char32_t u);
 
 std::string cp437_to_utf8(std::string_view text);
 
+// Whether `text` holds a character that shows: one other than the three whose glyph is empty,
+// 0, the blank (32) and 255. A text without one reads as nothing on the screen.
+constexpr bool has_text(std::string_view text) {
+  for (char c : text)
+    if (c != '\0' && c != ' ' && static_cast<std::uint8_t>(c) != 0xFF) return true;
+  return false;
+}
+
 // Nothing when `utf8` is not valid UTF-8 or holds a character that is not text of the code
 // page (unicode_to_cp437), or with `glyphs`, not one of its glyphs (glyph_to_cp437).
 std::optional<std::string> utf8_to_cp437(std::string_view utf8, bool glyphs = false);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "pc/cp437.h"
+
 namespace pc {
 
 template <std::size_t N>
@@ -29,8 +31,8 @@ class ShortString {
   const std::string& str() const { return text_; }
   std::size_t size() const { return text_.size(); }
   bool empty() const { return text_.empty(); }
-  // Holds a character other than a blank: something a player can read.
-  bool has_text() const { return text_.find_first_not_of(' ') != std::string::npos; }
+  // Holds a character that shows (pc::has_text): something a player can read.
+  bool has_text() const { return pc::has_text(text_); }
   char operator[](std::size_t i) const { return text_[i]; }
 
   // Upper-cases the first character; only a to z change.

@@ -3,9 +3,12 @@
 // from here.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "pc/cp437.h"
 #include "record/definition.h"
 
 namespace record {
@@ -28,9 +31,29 @@ inline bool is_invented(const DEFINITION& d) {
   return d.BOGUS == INVENTED_MARK;
 }
 
-// Whether a record's own fields let it be offered as a word: neither deleted nor invented.
+// The fields that must hold text (pc::has_text) for a record to be played: a round on a blank word
+// or definition asks players to define nothing, and a blank decoy is a row nobody can choose.
+struct TextField {
+  std::string_view name, text;
+};
+inline std::array<TextField, 2> text_fields(const DEFINITION& d) {
+  return {{{"WORD", d.WORD}, {"DEF", d.DEF}}};
+}
+inline bool has_text(const DEFINITION& d) {
+  return std::ranges::all_of(text_fields(d),
+                             [](const TextField& f) { return pc::has_text(f.text); });
+}
+
+// Whether a record's own fields let it be offered as a word: neither deleted nor invented, and
+// with text in its word and its definition.
 inline bool offerable(const DEFINITION& d) {
-  return !is_deleted(d) && !is_invented(d);
+  return !is_deleted(d) && !is_invented(d) && has_text(d);
+}
+
+// Whether a record's definition may stand as a decoy (of its part of speech): not deleted, and
+// with text to read. Its word is never shown, so it may be blank.
+inline bool decoy_candidate(const DEFINITION& d) {
+  return !is_deleted(d) && pc::has_text(d.DEF);
 }
 
 // Whether record k of a word file is offered as a word to play: never record 0, never one past

@@ -1,6 +1,7 @@
 // The real morv-words and morv-title, each run in a process of its own in a folder of fixtures:
 // a failed run reports the file and the reason, exits 1, and leaves the output folder as it was;
-// a good run replaces its output whole; --help and a wrong command line.
+// a good run replaces its output whole; --help and a wrong command line. And replace_file itself,
+// by either way of holding the bytes until they are whole.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tools/replace_file.h"
 
 namespace {
 
@@ -128,11 +132,18 @@ class ToolRuns : public ::testing::Test {
     spill(dir / "out" / "keep.scr", "a title image to keep");
   }
 
-  // What out/ holds: each name with the bytes of a file or a mark for anything else.
+  // What out/ holds: each name with the bytes of a file, where a symbolic link points, or the
+  // kind of anything else.
   std::map<std::string, std::string> output_folder() const {
     std::map<std::string, std::string> held;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir / "out"))
-      held[e.path().filename()] = e.is_regular_file() ? slurp(e.path()) : "(not a file)";
+    for (const fs::directory_entry& e : fs::directory_iterator(dir / "out")) {
+      const fs::file_status kind = e.symlink_status();
+      held[e.path().filename()] = fs::is_symlink(kind)
+                                      ? "(link to " + fs::read_symlink(e).string() + ")"
+                                  : fs::is_regular_file(kind) ? slurp(e.path())
+                                  : fs::is_directory(kind)    ? "(folder)"
+                                                              : "(not a file)";
+    }
     return held;
   }
 
@@ -226,7 +237,7 @@ TEST_F(ToolRuns, FailuresReportTheFileAndKeepTheOutput) {
        WORDS,
        {"build", "in/unplayable.tsv", "out/keep.dat"},
        "morv-words: in/unplayable.tsv: no word to play: every record after record 0 is deleted "
-       "(XXXX) or invented (B)\n"},
+       "(XXXX), invented (B) or blank\n"},
       {"a missing output folder",
        WORDS,
        {"build", "in/words.tsv", "out/none/keep.dat"},
@@ -311,6 +322,85 @@ TEST_F(ToolRuns, FailuresReportTheFileAndKeepTheOutput) {
     EXPECT_EQ(run.err, c.err) << c.what;
     EXPECT_EQ(run.out, c.out) << c.what;
     EXPECT_EQ(output_folder(), before) << c.what;
+  }
+}
+
+// Only a new file or a regular one is replaced: a symbolic link (to a file, to a device, to the
+// tool's own standard output) and a FIFO at the output's path are refused, for both tools, and
+// left as they were. (A folder there is among the failures above.)
+TEST_F(ToolRuns, AnOutputThatIsNotARegularFileIsRefused) {
+  const fs::path out = dir / "out";
+  fs::create_symlink("keep.dat", out / "to-file");
+  fs::create_symlink("/dev/null", out / "to-null");
+  fs::create_symlink("/proc/self/fd/1", out / "to-stdout");
+  ASSERT_EQ(::mkfifo((out / "fifo").c_str(), 0644), 0);
+  const std::string link = "a symbolic link, so it is not replaced; name the file it points to";
+  const std::pair<const char*, std::string> cases[] = {
+      {"to-file", link},
+      {"to-null", link},
+      {"to-stdout", link},
+      {"fifo", "not a regular file, so it is not replaced"},
+  };
+  const std::map<std::string, std::string> before = output_folder();
+  for (const std::string& tool : {WORDS, TITLE})
+    for (const auto& [name, reason] : cases) {
+      const std::string output = "out/" + std::string(name);
+      const std::vector<std::string> args =
+          tool == WORDS ? std::vector<std::string>{"build", "in/words.tsv", output}
+                        : std::vector<std::string>{"in/title.txt", "in/title.colours", output};
+      Outcome run = run_tool(dir, tool, args);
+      EXPECT_EQ(run.status, 1) << tool << " " << name;
+      EXPECT_EQ(run.err, fs::path(tool).filename().string() + ": " + output + ": " + reason + "\n");
+      EXPECT_EQ(run.out, "") << tool << " " << name;
+      EXPECT_EQ(output_folder(), before) << tool << " " << name;
+    }
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A run removes the temporary files that killed runs for the same output left: those whose
+// process is gone, or written long ago. Everything else stays: a temporary file whose writer may
+// still be at work, other names, another output's temporary files, a folder of such a name.
+TEST_F(ToolRuns, ARunRemovesTheStaleTemporaryFilesOfItsOutput) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = std::to_string(gone), alive = std::to_string(::getpid());
+  const fs::path out = dir / "out";
+  const std::vector<std::string> stale = {".keep.dat.morv-" + dead + "-0",
+                                          ".keep.dat.morv-" + alive + "-3"};
+  const std::vector<std::string> kept = {
+      ".keep.dat.morv-" + alive + "-1", ".keep.dat.Ab12yZ", ".keep.dat.morv-" + dead + "-x",
+      "keep.dat.morv-" + dead + "-0", ".keep.scr.morv-" + dead + "-0"};
+  for (const std::string& name : stale) spill(out / name, "left by a killed run");
+  for (const std::string& name : kept) spill(out / name, "not the tool's to remove");
+  fs::last_write_time(out / stale[1], fs::file_time_type::clock::now() - std::chrono::hours(1));
+  fs::create_directory(out / (".keep.dat.morv-" + dead + "-2"));
+
+  Outcome run = run_tool(dir, WORDS, {"build", "in/words.tsv", "out/keep.dat"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  for (const std::string& name : stale) EXPECT_FALSE(fs::exists(out / name)) << name;
+  for (const std::string& name : kept) EXPECT_EQ(slurp(out / name), "not the tool's to remove");
+  EXPECT_TRUE(fs::is_directory(out / (".keep.dat.morv-" + dead + "-2")));
+}
+
+// Either way of holding the bytes writes the file whole, a replaced one keeping its permissions,
+// and leaves nothing else beside it.
+TEST_F(ToolRuns, EitherTemporaryFileWritesTheOutputWhole) {
+  const std::vector<std::uint8_t> bytes = {'n', 'e', 'w', 0, 0xFF};
+  const std::string written(bytes.begin(), bytes.end());
+  for (tools::Temporary way : {tools::Temporary::unnamed_where_possible, tools::Temporary::named}) {
+    const char* which = way == tools::Temporary::named ? "named" : "unnamed";
+    fill_output_folder();
+    fs::permissions(dir / "out" / "keep.dat", fs::perms::owner_read | fs::perms::group_read);
+    std::map<std::string, std::string> expected = output_folder();
+    expected["keep.dat"] = expected["new.dat"] = written;
+    EXPECT_EQ(tools::replace_file(dir / "out" / "keep.dat", bytes, way), std::nullopt) << which;
+    EXPECT_EQ(tools::replace_file(dir / "out" / "new.dat", bytes, way), std::nullopt) << which;
+    EXPECT_EQ(output_folder(), expected) << which;
+    EXPECT_EQ(fs::status(dir / "out" / "keep.dat").permissions(),
+              fs::perms::owner_read | fs::perms::group_read)
+        << which;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "pc/cp437.h"
 #include "record/word_rules.h"
 
 namespace tools {
@@ -24,6 +25,9 @@ std::vector<std::string> record_problems(const record::RecordBytes& bytes) {
   if (!record::is_part_of_speech(record.SPEECH))
     problems.push_back("part of speech \"" + std::string(record.SPEECH) +
                        "\" is neither noun nor verb");
+  for (const record::TextField& f : record::text_fields(record))
+    if (!pc::has_text(f.text))
+      problems.push_back(std::string(f.name) + (f.text.empty() ? " is empty" : " is all blanks"));
   return problems;
 }
 
@@ -38,7 +42,7 @@ std::optional<std::string> nothing_to_play(std::uint64_t count, std::size_t offe
   if (count < 2)
     return "no word to play: " + std::to_string(count) + (count == 1 ? " record" : " records") +
            ", and the game never offers record 0";
-  return "no word to play: every record after record 0 is deleted (XXXX) or invented (B)";
+  return "no word to play: every record after record 0 is deleted (XXXX), invented (B) or blank";
 }
 
 std::vector<std::string> check_word_file(const std::vector<std::uint8_t>& file,

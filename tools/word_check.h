@@ -13,8 +13,8 @@ namespace tools {
 // The bytes of record k of a word file held in `file`; k must be below file.size() / 112.
 record::RecordBytes record_at(const std::vector<std::uint8_t>& file, std::size_t k);
 
-// The problems of one record as the game reads it: a length byte past its field and a part of
-// speech other than "noun" or "verb".
+// The problems of one record as the game reads it: a length byte past its field, a part of
+// speech other than "noun" or "verb", and a word or a definition without text (record::has_text).
 std::vector<std::string> record_problems(const record::RecordBytes& bytes);
 
 // For a list of `count` records: more records than the usage marks hold.

@@ -93,8 +93,8 @@ TEST(WordCheckTest, MoreRecordsThanTheMarksHold) {
 // A file the game cannot play: it offers neither record 0 nor a deleted or invented record.
 TEST(WordCheckTest, NoWordToPlay) {
   const std::string none =
-      "file: no word to play: every record after record 0 is deleted (XXXX) "
-      "or invented (B)";
+      "file: no word to play: every record after record 0 is deleted (XXXX), "
+      "invented (B) or blank";
   const struct {
     const char* what;
     std::vector<std::uint8_t> file;
@@ -117,6 +117,37 @@ TEST(WordCheckTest, NoWordToPlay) {
   for (const auto& c : cases) EXPECT_EQ(check_word_file(c.file), c.problems) << c.what;
 }
 
+// A word or a definition that shows nothing (empty, or only blanks, NULs and 255s), which a build
+// refuses, is reported by record whatever its marks, and the game never offers it.
+TEST(WordCheckTest, RecordsWithoutAWordOrADefinitionAreReported) {
+  auto blank = [](std::string_view w, std::string_view def, char bogus = ' ') {
+    record::DEFINITION d;
+    d.WORD = w;
+    d.SPEECH = "noun";
+    d.DEF = def;
+    d.BOGUS = bogus;
+    return d.encode();
+  };
+  using namespace std::string_view_literals;
+  std::vector<std::uint8_t> file =
+      records({record("first", "noun"), blank("", "a meaning"), blank("   ", "a meaning"),
+               blank("word", ""), blank("word", " \xFF "), blank("\0\0"sv, "\0"sv),
+               blank("fib", "", 'B'), blank("XXXX", " ")});
+  const std::vector<std::string> reported = {
+      "record 1: WORD is empty",     "record 2: WORD is all blanks", "record 3: DEF is empty",
+      "record 4: DEF is all blanks", "record 5: WORD is all blanks", "record 5: DEF is all blanks",
+      "record 6: DEF is empty",      "record 7: DEF is all blanks",
+  };
+  std::vector<std::string> unplayable = reported;
+  unplayable.push_back(
+      "file: no word to play: every record after record 0 is deleted (XXXX), invented (B) or "
+      "blank");
+  EXPECT_EQ(check_word_file(file), unplayable);
+  const record::RecordBytes fine = record("word", "verb");
+  file.insert(file.end(), fine.begin(), fine.end());
+  EXPECT_EQ(check_word_file(file), reported);
+}
+
 // The only word past the 4001 records drawn is never offered.
 TEST(WordCheckTest, AWordPastTheDrawnRecordsIsNoWordToPlay) {
   std::vector<std::uint8_t> file;
@@ -127,7 +158,7 @@ TEST(WordCheckTest, AWordPastTheDrawnRecordsIsNoWordToPlay) {
   EXPECT_EQ(check_word_file(file),
             (std::vector<std::string>{"file: 4002 records; only the first 4001 are played",
                                       "file: no word to play: every record after record 0 is "
-                                      "deleted (XXXX) or invented (B)"}));
+                                      "deleted (XXXX), invented (B) or blank"}));
 }
 
 // What a build refuses, by the table's own line numbers: comments and blank lines count.
@@ -156,7 +187,12 @@ TEST(WordBuildTest, ErrorsByLineOfTheTable) {
        {{0, 0, "no word to play: 0 records, and the game never offers record 0"}}},
       {"decoys only",
        word + decoy + decoy,
-       {{0, 0, "no word to play: every record after record 0 is deleted (XXXX) or invented (B)"}}},
+       {{0, 0,
+         "no word to play: every record after record 0 is deleted (XXXX), invented (B) or "
+         "blank"}}},
+      {"a blank word and a blank definition",
+       word + "   \tnoun\ta meaning\t\n" + "w\tverb\t\xC2\xA0 \t\n",
+       {{2, 0, "WORD is all blanks"}, {3, 0, "DEF is all blanks"}}},
       // Whether a table has a word to play is said only of a table of records.
       {"decoys and a bad line",
        word + decoy + "bad\n",
