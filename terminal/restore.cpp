@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -111,17 +113,55 @@ GiveBack give_back_state;
 // A crash from a stack overflow can only be handled on a stack of its own.
 alignas(16) char alt_stack[64 * 1024];
 
-// Writes the reset and puts the mode back, from prepared buffers only: it runs in signal handlers
-// and when memory has run out.
-void write_prepared(const Prepared& p) {
-  write_all(give_back_state.out_fd, p.data.get(), p.length);
+// How long a signal handler waits for a terminal that takes no output (a paused pane, a pty that
+// nobody reads) before it goes on without the rest of the reset.
+constexpr int HANDLER_WRITE_MS = 1000;
+
+std::int64_t monotonic_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
 }
 
-void write_reset() {
+// Writes what the terminal takes of `data` within `limit_ms`, never blocked for longer: the write
+// is made non-blocking for the time it takes. Async-signal-safe.
+void write_within(int fd, const char* data, std::size_t length, int limit_ms) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0) return;
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const std::int64_t deadline = monotonic_ms() + limit_ms;
+  while (length > 0) {
+    const ssize_t written = ::write(fd, data, length);
+    if (written > 0) {
+      data += written;
+      length -= static_cast<std::size_t>(written);
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    const std::int64_t left = deadline - monotonic_ms();
+    if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) break;
+    pollfd out{fd, POLLOUT, 0};
+    if (again_if_interrupted([&] { return poll(&out, 1, static_cast<int>(left)); }) <= 0) break;
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
+// Whether a reset must reach the terminal whole, or only what it takes within a handler's time:
+// a signal must end the program even when nobody reads its terminal.
+enum class Patience { WHOLE, HANDLER };
+
+// Writes the reset and puts the mode back, from prepared buffers only: it runs in signal handlers
+// and when memory has run out.
+void write_prepared(const Prepared& p, Patience patience) {
+  if (patience == Patience::WHOLE)
+    write_all(give_back_state.out_fd, p.data.get(), p.length);
+  else
+    write_within(give_back_state.out_fd, p.data.get(), p.length, HANDLER_WRITE_MS);
+}
+
+void write_reset(Patience patience) {
   GiveBack& g = give_back_state;
-  write_prepared(g.head);
-  write_prepared(g.to_last_line);
-  write_prepared(g.tail);
+  for (const Prepared* part : {&g.head, &g.to_last_line, &g.tail}) write_prepared(*part, patience);
   if (g.mode_fd >= 0) again_if_interrupted([&] { return tcsetattr(g.mode_fd, TCSANOW, &g.mode); });
 }
 
@@ -129,7 +169,7 @@ void give_back_in_handler() {
   GiveBack& g = give_back_state;
   if (g.done) return;
   g.done = 1;
-  write_reset();
+  write_reset(Patience::HANDLER);
 }
 
 std::string reset_head(const TerminalCapabilities& caps) {
@@ -164,7 +204,7 @@ void take_over_again() {
   }
   g.resume_pending = 0;
   again_if_interrupted([&] { return tcsetattr(g.mode_fd, TCSANOW, &g.program_mode); });
-  write_prepared(g.enter);
+  write_prepared(g.enter, Patience::HANDLER);
   char byte = 1;
   ssize_t ignored = ::write(g.wake_write, &byte, 1);
   (void)ignored;  // a full pipe already holds a wake-up
@@ -175,7 +215,7 @@ struct sigaction stop_action();
 void on_stop(int signal_number) {
   int saved_errno = errno;
   GiveBack& g = give_back_state;
-  if (!g.done && !g.given_back_for_stop) write_reset();
+  if (!g.done && !g.given_back_for_stop) write_reset(Patience::HANDLER);
   g.given_back_for_stop = 0;
   // Stopped by the default action right here; once continued, caught again.
   struct sigaction default_action {};
@@ -365,7 +405,7 @@ void stop_process_group() {
   if (g.stop_caught) {
     pc::SignalsBlocked blocked;
     if (!g.done) {
-      write_reset();
+      write_reset(Patience::WHOLE);
       g.given_back_for_stop = 1;
     }
   }
@@ -378,7 +418,7 @@ void give_back_terminal() {
   pc::SignalsBlocked blocked;
   if (!g.done) {
     g.done = 1;
-    write_reset();
+    write_reset(Patience::WHOLE);
   }
   int wake_read = g.wake_read, wake_write = g.wake_write;
   release_signals();

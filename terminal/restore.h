@@ -2,10 +2,11 @@
 // A signal can come at any moment, so everything a handler needs (the terminal's mode from before,
 // the reset sequence, the signal actions from before) is prepared while the terminal is taken
 // over, in buffers allocated outside the handlers, and the handlers use only async-signal-safe
-// calls: write(), poll(), tcsetattr(), tcgetpgrp(), getpgrp(), sigaction(), pthread_sigmask() and
-// raise(). SIGWINCH is caught here too, since its handler shares that state; it only reports a
-// resize through a self-pipe. So are SIGTSTP and SIGCONT, which give the terminal back for a stop
-// and take it over again after it.
+// calls: write(), poll(), fcntl(), clock_gettime(), tcsetattr(), tcgetpgrp(), getpgrp(),
+// sigaction(), pthread_sigmask() and raise(). A handler never waits long for a terminal that takes
+// no output: it writes what the terminal takes within a second, then goes on. SIGWINCH is caught
+// here too, since its handler shares that state; it only reports a resize through a self-pipe. So
+// are SIGTSTP and SIGCONT, which give the terminal back for a stop and take it over again after it.
 #pragma once
 
 #include <termios.h>

@@ -65,7 +65,7 @@ struct Environment {
 };
 
 // Keys the stand-in game acts on, besides reporting every key it reads.
-constexpr char QUIT = 'q', FLUSH = 'F', FLUSH_TYPED_AHEAD = 'W', WAKE_LATER = 'P';
+constexpr char QUIT = 'q', FLUSH = 'F', FLUSH_TYPED_AHEAD = 'W', WAKE_LATER = 'P', FLOOD = 'B';
 constexpr auto WAKE_AFTER = 600ms;  // what WAKE_LATER waits for the wake-up of another thread
 constexpr int TYPED_AHEAD = 3;  // the keys that FLUSH_TYPED_AHEAD waits for before it drops them
 
@@ -84,7 +84,8 @@ std::string key_report(pc::Key key) {
 // "key <code>". FLUSH drops the keys typed ahead at once, FLUSH_TYPED_AHEAD once that many bytes
 // wait in the terminal; WAKE_LATER waits again, as the party waits for the keyboard and its
 // phones, while another thread wakes the wait after WAKE_AFTER, and reports "woken" or the key
-// that ended the wait; QUIT ends the program normally.
+// that ended the wait; FLOOD draws two pictures in turn for ever, without a wait, so that a
+// terminal that nobody reads soon blocks it; QUIT ends the program normally.
 int play(int terminal_fd, int report_fd, const Environment& environment) {
   setenv("TERM", "xterm-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
@@ -100,6 +101,11 @@ int play(int terminal_fd, int report_fd, const Environment& environment) {
     if (!key || *key == pc::keys::INPUT_GONE) return 3;
     test_support::report(report_fd, "key " + std::to_string(key->code));
     if (*key == pc::Key::plain(QUIT)) return 0;
+    if (*key == pc::Key::plain(FLOOD)) {
+      pc::CellMemory other = screen;
+      for (int col = 1; col <= pc::SCREEN_COLS; ++col) other.put(col, 5, 'x', WHITE_ON_BLUE);
+      for (bool flip = false;; flip = !flip) backend.present(flip ? other : screen, cursor);
+    }
     if (*key == pc::Key::plain(WAKE_LATER)) {
       std::thread phone([&backend] {
         std::this_thread::sleep_for(WAKE_AFTER);
@@ -210,6 +216,20 @@ TEST_F(BackendOnPty, TooSmallShowsTheNoticeAndLetsOnlyCtrlCThrough) {
   pty_->type("z");
   expect_reports({key_report(pc::Key::plain('z')), "presented"});
   quit();
+}
+
+// A signal ends the game even while nobody reads its terminal: the give-back writes what the
+// terminal takes, without waiting on it for ever.
+TEST_F(BackendOnPty, ASignalEndsTheGameWhoseTerminalNobodyReads) {
+  start();
+  pty_->type(std::string(1, FLOOD));
+  std::this_thread::sleep_for(300ms);  // the terminal's buffer fills up: the game is blocked
+  pty_->signal(SIGTERM);
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (pty_->job_running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(pty_->job_running());
+  EXPECT_EQ(pty_->wait_end(), (ChildEnd{true, SIGTERM}));
 }
 
 // Signals that interrupt the back end's calls (a resize here) never make it take the terminal for

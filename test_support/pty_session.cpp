@@ -158,12 +158,23 @@ void PtySession::signal(int signal_number) {
   kill(-job_, signal_number);
 }
 
-bool PtySession::job_stopped() const {
+// The job's state letter from /proc (R, S, T, Z, ...); nothing once it is gone.
+std::optional<char> PtySession::job_state() const {
   std::ifstream stat("/proc/" + std::to_string(job_) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
   // The state follows the command's name in parentheses, which may hold anything.
   std::size_t name_end = text.rfind(')');
-  return name_end != std::string::npos && name_end + 2 < text.size() && text[name_end + 2] == 'T';
+  if (name_end == std::string::npos || name_end + 2 >= text.size()) return std::nullopt;
+  return text[name_end + 2];
+}
+
+bool PtySession::job_stopped() const {
+  return job_state() == 'T';
+}
+
+bool PtySession::job_running() const {
+  const std::optional<char> state = job_state();
+  return state && *state != 'Z' && *state != 'X';
 }
 
 bool PtySession::read_some(milliseconds timeout) {

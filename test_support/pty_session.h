@@ -58,6 +58,8 @@ class PtySession {
   void signal(int signal_number);
   // The job is stopped (by SIGTSTP, say).
   bool job_stopped() const;
+  // The job has not ended yet; asked without reading its output.
+  bool job_running() const;
 
   // Reads output and reports until `done()` holds; false when `timeout` passed first.
   bool wait_until(const std::function<bool()>& done,
@@ -72,6 +74,7 @@ class PtySession {
   std::optional<ChildEnd> wait_end(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
  private:
+  std::optional<char> job_state() const;
   // Kills the job and its leader unless they ended, and closes the pty and the pipe.
   void end();
   // Waits up to `timeout` for output or reports and takes what came; false when nothing did.
