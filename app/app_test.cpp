@@ -31,6 +31,10 @@ TEST(CommandLineTest, Options) {
       {{"--version"}, Action::VERSION, ""},
       {{"--data", "/srv/words"}, Action::PLAY, "/srv/words"},
       {{"--data=here"}, Action::PLAY, "here"},
+      {{"--da", "short"}, Action::PLAY, "short"},
+      {{"--data", "-h"}, Action::PLAY, "-h"},
+      {{"--", "--data", "x"}, Action::WRONG, ""},
+      {{"--"}, Action::PLAY, ""},
       {{"--data"}, Action::WRONG, ""},
       {{"--data="}, Action::WRONG, ""},
       {{"--colour"}, Action::WRONG, ""},
@@ -46,6 +50,32 @@ TEST(CommandLineTest, Options) {
   }
 }
 
+// What a wrong command line is told: the option or the word at fault.
+TEST(CommandLineTest, Problems) {
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{"--colour"}, "unknown option --colour"},
+      {{"--p", "9000"}, "unknown option --p"},  // --party or --port
+      {{"-x"}, "unknown option -x"},
+      {{"-hx"}, "unknown option -x"},
+      {{"--party", "-hx"}, "unknown option -x"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--data"}, "--data needs a folder"},
+      {{"--party", "--port"}, "--port needs a value"},
+      {{"--party", "--port=80x"}, "--port needs a number from 1 to 65535, not 80x"},
+      {{"--party", "--listen=my.host"}, "--listen needs an address, not my.host"},
+      {{"--", "--help"}, "unexpected argument --help"},
+      {{"--port=9000"}, "--port and --listen go with --party"},
+  };
+  for (const auto& c : cases) {
+    CommandLine line = parse_command_line(c.args);
+    EXPECT_EQ(line.action, Action::WRONG) << c.args.back();
+    EXPECT_EQ(line.problem, c.problem) << c.args.back();
+  }
+}
+
 TEST(CommandLineTest, PartyOptions) {
   struct Case {
     std::vector<std::string> args;
@@ -57,6 +87,7 @@ TEST(CommandLineTest, PartyOptions) {
       {{"--party"}, Action::PLAY, 8437, "0.0.0.0"},
       {{"--party", "--port", "9000", "--listen", "127.0.0.1"}, Action::PLAY, 9000, "127.0.0.1"},
       {{"--listen", "::1", "--party"}, Action::PLAY, 8437, "::1"},
+      {{"--party", "--port=9000", "--listen=::1"}, Action::PLAY, 9000, "::1"},
       {{"--port", "9000"}, Action::WRONG, 8437, "0.0.0.0"},
       {{"--party", "--port"}, Action::WRONG, 8437, "0.0.0.0"},
       {{"--party", "--port", "0"}, Action::WRONG, 8437, "0.0.0.0"},

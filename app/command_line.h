@@ -19,9 +19,10 @@ struct CommandLine {
   std::string problem;              // what is wrong, for Action::WRONG
 };
 
-// The options after the program's name: --help, --version, --data DIR (or --data=DIR), --party,
-// and with it --port N (1..65535) and --listen ADDR (an IPv4 or IPv6 address). Anything else, a
-// missing or wrong value or an operand, is WRONG.
+// The options after the program's name: --help (-h), --version, --data DIR, --party, and with it
+// --port N (1..65535) and --listen ADDR (an IPv4 or IPv6 address); each value as the next word or
+// after '=', and "--" ends the options. Anything else, a missing or wrong value or an operand, is
+// WRONG, with the option or word at fault in `problem`.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The usage, as --help prints it.

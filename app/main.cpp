@@ -2,8 +2,10 @@
 // the final scores left in the shell.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -67,17 +69,24 @@ int play(const app::CommandLine& line) {
   return status;
 }
 
+// Writes `text` to standard output: 0, or 1 with the reason on standard error when the write
+// fails (a full disk, a closed pipe).
+int print(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  std::fprintf(stderr, "morv: standard output: %s\n", std::strerror(errno));
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const app::CommandLine line = app::parse_command_line({argv + 1, argv + argc});
   switch (line.action) {
     case app::CommandLine::Action::HELP:
-      std::fputs(app::usage().c_str(), stdout);
-      return 0;
+      return print(app::usage());
     case app::CommandLine::Action::VERSION:
-      std::printf("morv %s\n", MORV_VERSION);
-      return 0;
+      return print(std::string("morv ") + MORV_VERSION + "\n");
     case app::CommandLine::Action::WRONG:
       std::fprintf(stderr, "morv: %s\n%s", line.problem.c_str(), app::usage().c_str());
       return 2;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "version.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -154,7 +156,8 @@ TEST_F(ToolRuns, HelpOnStandardOutputAndWrongCommandLinesOnStandardError) {
       {WORDS, {"build", "in/words.tsv"}, 2, false},
       {WORDS, {"list", "a", "b"}, 2, false},
       {WORDS, {"erase", "out/keep.dat"}, 2, false},
-      {WORDS, {"--help", "list"}, 2, false},
+      {WORDS, {"-h"}, 0, true},
+      {WORDS, {"--help", "list"}, 0, true},
       {TITLE, {"in/title.txt", "in/title.colours"}, 2, false},
       {TITLE, {}, 2, false},
   };
@@ -169,6 +172,26 @@ TEST_F(ToolRuns, HelpOnStandardOutputAndWrongCommandLinesOnStandardError) {
   }
   EXPECT_EQ(run_tool(dir, WORDS, {"--help"}).out,
             run_tool(dir, WORDS, {"list"}).err);  // the same usage either way
+}
+
+// --version as the game answers it, an unknown option named before the usage, and "--" before a
+// file whose name starts with '-'.
+TEST_F(ToolRuns, VersionUnknownOptionsAndTheEndOfOptions) {
+  for (const std::string& tool : {WORDS, TITLE}) {
+    const std::string name = fs::path(tool).filename().string();
+    Outcome version = run_tool(dir, tool, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, name + " " + MORV_VERSION + "\n");
+    Outcome unknown = run_tool(dir, tool, {"--colour", "x"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.starts_with(name + ": unknown option --colour\nusage: "))
+        << unknown.err;
+  }
+  fs::copy_file(dir / "in/words.tsv", dir / "-words.tsv");
+  EXPECT_EQ(run_tool(dir, WORDS, {"build", "-words.tsv", "out/dashed.dat"}).status, 2);
+  Outcome built = run_tool(dir, WORDS, {"build", "--", "-words.tsv", "out/dashed.dat"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(run_tool(dir, WORDS, {"list", "out/dashed.dat"}).out, table_of(6));
 }
 
 // Every failure, as a table: the messages in full, exit status 1, and out/ exactly as it was,
