@@ -115,7 +115,7 @@ std::string usage() {
          "  --data DIR     read word1.dat and morv.scr from DIR (or set MORV_DATA)\n"
          "  --party        every player answers on their own phone, on this network\n"
          "  --port N       the port the phones connect to (8437)\n"
-         "  --listen ADDR  the address to listen on (0.0.0.0: every one of this machine)\n"
+         "  --listen ADDR  the one address to listen on (every one of this machine)\n"
          "  -h, --help     show this help and exit\n"
          "      --version  show the version and exit\n";
 }

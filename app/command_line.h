@@ -12,11 +12,11 @@ namespace app {
 struct CommandLine {
   enum class Action { PLAY, HELP, VERSION, WRONG };
   Action action = Action::PLAY;
-  std::optional<std::string> data;  // --data DIR
-  bool party = false;               // --party
-  unsigned short port = 8437;       // --port N
-  std::string listen = "0.0.0.0";   // --listen ADDR
-  std::string problem;              // what is wrong, for Action::WRONG
+  std::optional<std::string> data;    // --data DIR
+  bool party = false;                 // --party
+  unsigned short port = 8437;         // --port N
+  std::optional<std::string> listen;  // --listen ADDR; without it every address
+  std::string problem;                // what is wrong, for Action::WRONG
 };
 
 // The options after the program's name: --help (-h), --version, --data DIR, --party, and with it

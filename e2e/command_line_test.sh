@@ -43,6 +43,18 @@ full='"$0" "$@" >/dev/full'
 check "--help to a full disk" 1 '' '^morv: standard output: No space left on device$' \
   sh -c "$full" "$MORV" --help
 
+# A busy port: held by a listening socket of python's, then asked for by the game.
+python3 -c 'import socket, time
+s = socket.socket(); s.bind(("127.0.0.1", 0)); s.listen()
+open("'"$WORK/busy"'", "w").write(str(s.getsockname()[1])); time.sleep(60)' &
+holder=$!
+until [ -s "$WORK/busy" ]; do sleep 0.05; done
+busy=$(cat "$WORK/busy")
+check "a busy port" 0 "^morv: cannot listen on port $busy of 127.0.0.1: Address already in use; .* --port N" '' \
+  script -qec "$MORV --party --listen 127.0.0.1 --port $busy; echo status \$?" /dev/null
+kill "$holder"
+grep -q '^status 1' "$WORK/out" || { echo "FAIL: exit status with a busy port"; failures=$((failures + 1)); }
+
 # The tools answer as the game does.
 tools=$(dirname "$MORV")
 for tool in morv-words morv-title; do
