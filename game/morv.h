@@ -19,6 +19,7 @@
 #include "pc/file.h"
 #include "pc/short_string.h"
 #include "record/definition.h"
+#include "record/menu_rules.h"
 #include "screen/menu.h"
 #include "screen/window.h"
 #include "version.h"

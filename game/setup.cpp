@@ -10,7 +10,9 @@
 namespace game {
 namespace {
 constexpr std::size_t TARGET_ANSWER_MAX = 255;
-}
+// The menu's slots and the players are as many as the menu's rules count with.
+static_assert(MAX_SLOTS == record::MOST_MENU_ITEMS && MAX_PLAYERS == record::MOST_PLAYERS);
+}  // namespace
 
 void Morv::INITGAME() {
   pc::Console& console = pc::machine().console();
@@ -31,7 +33,7 @@ void Morv::INITGAME() {
   screen::ZAPWIN(ENTRYWIN);
 
   ENDGAME = false;
-  NRESP = static_cast<Integer>(std::min(NP + 4, MAX_SLOTS));
+  NRESP = static_cast<Integer>(record::menu_items(NP));
   pc::machine().randomize();
   for (auto& player : SCORE) player.fill(0);
 }
