@@ -69,6 +69,14 @@ lint:
 install: all
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
+# Removes the files that the last `make install` put in place, as CMake listed them (without
+# DESTDIR, which goes before each again), and the folders of MORV's own that they leave empty.
+.PHONY: uninstall
+uninstall:
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -f --
+	sed -n 's|^\(.*/morv\)/[^/]*$$|$(DESTDIR)\1|p' $(BUILD)/install_manifest.txt | sort -u \
+	  | while read -r folder; do [ ! -d "$$folder" ] || rmdir --ignore-fail-on-non-empty "$$folder"; done
+
 # The package installs under /usr, built apart from the game's own build with the hardening
 # flags that Debian builds its packages with.
 package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all

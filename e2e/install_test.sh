@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `make install` with DESTDIR into a folder of the test's own: every file in its place, the
 # manual pages clean under mandoc and carrying the version and the installed data folder, and the
-# installed game, started from another, empty folder, finds its data.
+# installed game, started from another, empty folder, finds its data; `make uninstall` removes it
+# all.
 set -u
 BUILD=${2:?the build folder}
 here=$(dirname "$0")
@@ -24,4 +25,9 @@ done
 manual=$(zcat "$ROOT$PREFIX/share/man/man6/morv.6.gz")
 grep -q "^\.TH MORV 6 .*${MORV_VERSION:?}" <<<"$manual" || fail "the manual does not carry the version"
 grep -qx "\.IR $PREFIX/share/games/morv ." <<<"$manual" || fail "the manual names another data folder"
-"$here/installed_game_test.sh" "$ROOT$PREFIX/games/morv"
+"$here/installed_game_test.sh" "$ROOT$PREFIX/games/morv" || exit 1
+
+# `make uninstall` takes every file away again, and MORV's own folders with them.
+make -s -C "$here/.." uninstall BUILD="$(realpath "$BUILD")" DESTDIR="$ROOT" || fail "make uninstall"
+left=$(find "$ROOT" -type f -o -type d -name morv)
+[ -z "$left" ] || fail "left after make uninstall: $left"
