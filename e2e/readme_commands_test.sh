@@ -32,23 +32,32 @@ commands() {
   grep -o '`build/[^`]* [^`]*`' "$SOURCE/README.md" | tr -d '`'
 }
 
-ran=0
-while IFS= read -r line; do
-  tried=$(how "$line")
-  in_tree=(env HOME="$WORK/home" bash -o pipefail -c "cd '$TREE' && $line")
+# Tries `line` as `how` says; false when it fails.
+try() {
+  local tried=$1 line=$2
+  local in_tree=(env HOME="$WORK/home" bash -o pipefail -c "cd '$TREE' && $line")
   case $tried in
     run) "${in_tree[@]}" >"$WORK/out" 2>&1 ;;
-    parse) "${in_tree[@]}" </dev/null >"$WORK/out" 2>&1; [ $? = 1 ] && grep -q 'not a terminal$' "$WORK/out" ;;
+    parse)
+      "${in_tree[@]}" </dev/null >"$WORK/out" 2>&1
+      [ $? = 1 ] && grep -q 'not a terminal$' "$WORK/out"
+      ;;
     play)
       start "cd '$TREE' && export HOME='$WORK/home' && $line"
       wait_for "$VERSION" && keys C-c && [ "$(exit_status)" = 255 ]
       ;;
-    skip:*) continue ;;
     *) false ;;
   esac
-  if [ $? != 0 ]; then
+}
+
+ran=0
+while IFS= read -r line; do
+  tried=$(how "$line")
+  [[ $tried == skip:* ]] && continue
+  : >"$WORK/out"
+  if ! try "$tried" "$line"; then
     echo "FAIL ($tried): $line"
-    sed 's/^/  /' "$WORK/out" 2>/dev/null | head -5
+    sed 's/^/  /' "$WORK/out" | head -5
     failures=$((failures + 1))
   fi
   ran=$((ran + 1))
