@@ -82,11 +82,23 @@ lint:
 install: all
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD)
 
-# The package installs under /usr, built apart from the game's own build.
+# Removes the files that the last `make install` put in place, as CMake listed them (without
+# DESTDIR, which goes before each again), and the folders of MORV's own that they leave empty.
+.PHONY: uninstall
+uninstall:
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -r -d '\n' rm -f --
+	sed -n 's|^\(.*/morv\)/[^/]*$$|$(DESTDIR)\1|p' $(BUILD)/install_manifest.txt | sort -u \
+	  | while read -r folder; do [ ! -d "$$folder" ] || rmdir --ignore-fail-on-non-empty "$$folder"; done
+
+# The package installs under /usr, built apart from the game's own build with the hardening
+# flags that Debian builds its packages with.
+package: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 package:
 	$(PACKAGES) package
 	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DMORV_TESTS=OFF \
-	  -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	  -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB >/dev/null 2>&1
 	@ls $(PACKAGE_BUILD)/morv_*.deb

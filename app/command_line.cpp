@@ -1,9 +1,43 @@
-// Reading the game's options.
+// Reading the game's options with getopt_long: every long option takes its value as --opt=value
+// or as the next word, a unique abbreviation stands for the option, and "--" ends the options.
 #include "app/command_line.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
 
 namespace app {
+namespace {
+
+enum Option : int { HELP = 'h', VERSION = 256, DATA, PARTY, PORT, LISTEN };
+
+const option OPTIONS[] = {
+    {"help", no_argument, nullptr, HELP},
+    {"version", no_argument, nullptr, VERSION},
+    {"data", required_argument, nullptr, DATA},
+    {"party", no_argument, nullptr, PARTY},
+    {"port", required_argument, nullptr, PORT},
+    {"listen", required_argument, nullptr, LISTEN},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string name_of(int value) {
+  for (const option& o : OPTIONS)
+    if (o.name != nullptr && o.val == value) return std::string("--") + o.name;
+  return std::string("-") + static_cast<char>(value);
+}
+
+// The port of --port: a number from 1 to 65535, in digits only.
+std::optional<unsigned short> port_number(const std::string& value) {
+  const bool digits = !value.empty() && value.size() <= 5 &&
+                      value.find_first_not_of("0123456789") == std::string::npos;
+  const long port = digits ? std::stol(value) : 0;
+  if (port < 1 || port > 65535) return std::nullopt;
+  return static_cast<unsigned short>(port);
+}
+
+}  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   CommandLine line;
@@ -12,43 +46,63 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     line.problem = std::move(problem);
     return line;
   };
+  // getopt_long reads an argv of its own: the program's name, the words, a null pointer.
+  std::vector<std::string> words = {"morv"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  optind = 0;  // a fresh scan each call
+  opterr = 0;  // the problems are told by the caller, in the game's words
   bool given_network = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      line.action = CommandLine::Action::HELP;
-    } else if (arg == "--version") {
-      line.action = CommandLine::Action::VERSION;
-    } else if (arg == "--data") {
-      if (i + 1 == args.size()) return wrong("--data needs a folder");
-      line.data = args[++i];
-    } else if (arg.starts_with("--data=")) {
-      line.data = arg.substr(7);
-    } else if (arg == "--party") {
-      line.party = true;
-    } else if (arg == "--port" || arg == "--listen") {
-      if (i + 1 == args.size()) return wrong(arg + " needs a value");
-      const std::string& value = args[++i];
-      if (arg == "--listen") {
+  // "+": the options stop at the first operand; ":": a missing value is told apart.
+  for (;;) {
+    const int at = std::max(optind, 1);  // the word the next option is in, when there is one
+    const int found = getopt_long(argc, argv.data(), "+:h", OPTIONS, nullptr);
+    if (found == -1) break;
+    const std::string& word = words[at];
+    const std::string value = optarg != nullptr ? optarg : "";
+    switch (found) {
+      case HELP:
+        line.action = CommandLine::Action::HELP;
+        break;
+      case VERSION:
+        line.action = CommandLine::Action::VERSION;
+        break;
+      case DATA:
+        if (value.empty()) return wrong("--data needs a folder");
+        line.data = value;
+        break;
+      case PARTY:
+        line.party = true;
+        break;
+      case PORT:
+        if (std::optional<unsigned short> port = port_number(value))
+          line.port = *port;
+        else
+          return wrong("--port needs a number from 1 to 65535, not " + value);
+        given_network = true;
+        break;
+      case LISTEN: {
         boost::system::error_code bad;
         boost::asio::ip::make_address(value, bad);
         if (bad) return wrong("--listen needs an address, not " + value);
         line.listen = value;
-      } else {
-        const bool digits = !value.empty() && value.size() <= 5 &&
-                            value.find_first_not_of("0123456789") == std::string::npos;
-        const long port = digits ? std::stol(value) : 0;
-        if (port < 1 || port > 65535) return wrong("--port needs a number from 1 to 65535");
-        line.port = static_cast<unsigned short>(port);
+        given_network = true;
+        break;
       }
-      given_network = true;
-    } else if (arg.starts_with("-")) {
-      return wrong("unknown option " + arg);
-    } else {
-      return wrong("unexpected argument " + arg);
+      case ':':
+        return wrong(optopt == DATA ? "--data needs a folder" : name_of(optopt) + " needs a value");
+      default:  // an unknown or ambiguous option, or a value given to one that takes none
+        if (!word.starts_with("--")) return wrong(std::string("unknown option -") + char(optopt));
+        if (optopt != 0) return wrong(name_of(optopt) + " takes no value");
+        return wrong("unknown option " + word);
     }
-    if (line.data && line.data->empty()) return wrong("--data needs a folder");
   }
+  if (optind < argc) return wrong("unexpected argument " + words[optind]);
   if (given_network && !line.party) return wrong("--port and --listen go with --party");
   return line;
 }
@@ -61,9 +115,9 @@ std::string usage() {
          "  --data DIR     read word1.dat and morv.scr from DIR (or set MORV_DATA)\n"
          "  --party        every player answers on their own phone, on this network\n"
          "  --port N       the port the phones connect to (8437)\n"
-         "  --listen ADDR  the address to listen on (0.0.0.0: every one of this machine)\n"
-         "  --help         show this help and exit\n"
-         "  --version      show the version and exit\n";
+         "  --listen ADDR  the one address to listen on (every one of this machine)\n"
+         "  -h, --help     show this help and exit\n"
+         "      --version  show the version and exit\n";
 }
 
 }  // namespace app

@@ -12,16 +12,17 @@ namespace app {
 struct CommandLine {
   enum class Action { PLAY, HELP, VERSION, WRONG };
   Action action = Action::PLAY;
-  std::optional<std::string> data;  // --data DIR
-  bool party = false;               // --party
-  unsigned short port = 8437;       // --port N
-  std::string listen = "0.0.0.0";   // --listen ADDR
-  std::string problem;              // what is wrong, for Action::WRONG
+  std::optional<std::string> data;    // --data DIR
+  bool party = false;                 // --party
+  unsigned short port = 8437;         // --port N
+  std::optional<std::string> listen;  // --listen ADDR; without it every address
+  std::string problem;                // what is wrong, for Action::WRONG
 };
 
-// The options after the program's name: --help, --version, --data DIR (or --data=DIR), --party,
-// and with it --port N (1..65535) and --listen ADDR (an IPv4 or IPv6 address). Anything else, a
-// missing or wrong value or an operand, is WRONG.
+// The options after the program's name: --help (-h), --version, --data DIR, --party, and with it
+// --port N (1..65535) and --listen ADDR (an IPv4 or IPv6 address); each value as the next word or
+// after '=', and "--" ends the options. Anything else, a missing or wrong value or an operand, is
+// WRONG, with the option or word at fault in `problem`.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The usage, as --help prints it.

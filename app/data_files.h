@@ -12,14 +12,22 @@ namespace app {
 
 struct DataFile {
   std::string path;  // what the game opens
-  std::string note;  // for standard error when it cannot: the file and where it was looked for
+  // For standard error when the game cannot open it: what is wrong with this file and with every
+  // file after it (the game opens them in order), each missing file named in one line.
+  std::string note;
 };
 
-// The file `name` in `folder` (--data or MORV_DATA) when one is given, else in the current folder
-// or the first of the `installed` folders that has it. A file found nowhere keeps its bare name,
-// so that the game's open of it fails in the current folder at its usual moment.
-DataFile locate(const std::string& name, const std::optional<std::string>& folder,
-                const std::vector<std::string>& installed);
+// The files `names`, in the order the game opens them, in `folder` (--data or MORV_DATA) when one
+// is given, else each in the current folder or the first of the `installed` folders that has it.
+// A file found nowhere keeps its bare name, so that the game's open of it fails in the current
+// folder at its usual moment.
+std::vector<DataFile> locate(const std::vector<std::string>& names,
+                             const std::optional<std::string>& folder,
+                             const std::vector<std::string>& installed);
+
+// The line for a word file at `path` too short to hold one record, which the game stops on with
+// runtime error 100 when it reads its first word; none for a longer file or one it cannot open.
+std::optional<std::string> short_word_file_note(const std::string& path);
 
 // The installed data folders: `built_for`, then PROGRAM_DIR/../share/games/morv for the program
 // at `program` (its absolute path), when that is another folder.

@@ -6,6 +6,8 @@ vote and comes back to it.
 
 Usage: party_browser_test.py MORV DATA_FOLDER [PICTURE]
 PICTURE, when given, is where a picture of a phone's page (the chooser's word menu) is saved.
+MORV_CLOCK, when set, is the time the game's clock stands at (libfaketime), so that it draws the
+same words every run.
 """
 
 import os
@@ -21,7 +23,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
-MORV, DATA = sys.argv[1], sys.argv[2]
+MORV, DATA = os.path.abspath(sys.argv[1]), sys.argv[2]
 PICTURE = sys.argv[3] if len(sys.argv) > 3 else None
 NAMES = ["ann", "bob", "cy"]
 WORK = tempfile.mkdtemp(prefix="morv-party-e2e-")
@@ -97,9 +99,14 @@ def main():
     for name in ("word1.dat", "morv.scr"):
         shutil.copy(os.path.join(DATA, name), WORK)
     port = free_port()
+    game = f"'{MORV}' --party --listen 127.0.0.1 --port {port}"
+    if os.environ.get("MORV_CLOCK"):
+        # A sanitizer build's runtime must come first among the libraries; libfaketime before it.
+        game = ("ASAN_OPTIONS=verify_asan_link_order=0 FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC "
+                f"faketime -f '{os.environ['MORV_CLOCK']}' {game}")
     subprocess.run(TMUX + ["new-session", "-d", "-x", "80", "-y", "25", "-s", "e2e", "-c", WORK,
-                           f"'{MORV}' --party --listen 127.0.0.1 --port {port}; "
-                           "echo EXIT=$?; sleep 600", ";", "set", "-g", "escape-time", "0"],
+                           f"{game}; echo EXIT=$?; sleep 600", ";", "set", "-g", "escape-time",
+                           "0"],
                    check=True)
     phones = []
     try:

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "record/menu_rules.h"
+
 namespace game {
 
 class Morv;
@@ -22,10 +24,10 @@ using Integer = std::int16_t;
 using PlayerTexts = std::array<std::string, 7>;
 
 // The definition slots of a turn, and so the most items of the voting menu.
-constexpr int MAX_SLOTS = 7;
+constexpr int MAX_SLOTS = record::MOST_MENU_ITEMS;
 
 // The word menu: three candidates, then a word of one's own, then more words.
-constexpr Integer CANDIDATES = 3;
+constexpr Integer CANDIDATES = record::CANDIDATES;
 constexpr Integer OWN_WORD_ITEM = 4;
 constexpr Integer MORE_WORDS_ITEM = 5;
 

@@ -22,15 +22,9 @@ void Morv::FIND(Integer& M) {
 
 void Morv::gather_definitions() {
   take_real_definition();
-  Integer NFALSE;
-  if (NP > 2) {
-    take_invented_definitions();
-    NFALSE = static_cast<Integer>(NRESP - NP);
-  } else {
-    NFALSE = static_cast<Integer>(NRESP - 1);
-  }
+  if (NP > 2) take_invented_definitions();
   NITEMS = NP;
-  find_decoys(NFALSE);
+  find_decoys(static_cast<Integer>(record::decoys_per_menu(NP)));
   if (N > NITEMS) NITEMS = N;
 }
 

@@ -20,6 +20,7 @@
 #include "pc/file.h"
 #include "pc/short_string.h"
 #include "record/definition.h"
+#include "record/menu_rules.h"
 #include "screen/menu.h"
 #include "screen/window.h"
 #include "version.h"
@@ -36,7 +37,7 @@ using Colour = std::uint8_t;
 // What the title screen writes over its image.
 inline const std::string VERSION_TEXT = std::string("Ver ") + MORV_VERSION;
 
-constexpr int MAX_PLAYERS = 6;
+constexpr int MAX_PLAYERS = record::MOST_PLAYERS;
 constexpr Integer NO_VOTE = 0;  // GUESS of a voter who cast no vote: a miss
 
 class Morv {

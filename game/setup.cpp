@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 constexpr std::size_t TARGET_ANSWER_MAX = 255;
-}
+}  // namespace
 
 void Morv::INITGAME() {
   pc::Console& console = pc::machine().console();
@@ -32,7 +32,7 @@ void Morv::INITGAME() {
   screen::ZAPWIN(ENTRYWIN);
 
   ENDGAME = false;
-  NRESP = static_cast<Integer>(std::min(NP + 4, MAX_SLOTS));
+  NRESP = static_cast<Integer>(record::menu_items(NP));
   pc::machine().randomize();
   for (auto& player : SCORE) player.fill(0);
 }

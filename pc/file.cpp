@@ -30,14 +30,23 @@ int open_error_code(int system_error) {
 }
 
 namespace {
-std::map<std::string, std::string>& open_failure_notes() {
-  static std::map<std::string, std::string> notes;
+// The lines for standard error that a failed open, and a read past the end, of a file add.
+struct FailureNotes {
+  std::string open, read;
+};
+
+std::map<std::string, FailureNotes>& failure_notes() {
+  static std::map<std::string, FailureNotes> notes;
   return notes;
 }
 }  // namespace
 
 void explain_open_failure(const std::string& name, std::string note) {
-  open_failure_notes()[name] = std::move(note);
+  failure_notes()[name].open = std::move(note);
+}
+
+void explain_read_failure(const std::string& name, std::string note) {
+  failure_notes()[name].read = std::move(note);
 }
 
 File::~File() {
@@ -49,8 +58,11 @@ void File::open(const std::string& name, const Where& where) {
   // Without O_NONBLOCK the open of a FIFO would wait for a writer that never comes.
   fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   std::string_view why;
-  if (auto note = open_failure_notes().find(name); note != open_failure_notes().end())
-    why = note->second;
+  read_note_.clear();
+  if (auto notes = failure_notes().find(name); notes != failure_notes().end()) {
+    why = notes->second.open;
+    read_note_ = notes->second.read;
+  }
   if (fd_ < 0) stop(open_error_code(errno), where, why);
   struct stat info;
   if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) stop(error::ACCESS_DENIED, where, why);
@@ -78,7 +90,7 @@ void File::read(void* into, std::size_t count, const Where& where) {
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  if (done < count) stop(error::READ_PAST_END, where);
+  if (done < count) stop(error::READ_PAST_END, where, read_note_);
 }
 
 void File::close(const Where& where) {

@@ -34,6 +34,7 @@ class File {
 
  private:
   int fd_ = -1;
+  std::string read_note_;  // for a read past the end, from explain_read_failure
 };
 
 // The runtime error code for a failed open with the system's error number.
@@ -42,5 +43,8 @@ int open_error_code(int system_error);
 // Gives the line that a failed open of `name` adds on standard error after its runtime error:
 // where the program looked for the file, for instance.
 void explain_open_failure(const std::string& name, std::string note);
+// Gives the line that a read past the end of the file opened as `name` adds on standard error
+// after its runtime error.
+void explain_read_failure(const std::string& name, std::string note);
 
 }  // namespace pc

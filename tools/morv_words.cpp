@@ -11,6 +11,7 @@
 #include "tools/tool.h"
 #include "tools/word_build.h"
 #include "tools/word_check.h"
+#include "tools/word_supply.h"
 #include "tools/word_table.h"
 
 namespace {
@@ -56,10 +57,12 @@ int list(const std::string& name, const tools::FileHead& file) {
   return 0;
 }
 
-// The problems found, on standard output; any of them makes the check fail.
+// The problems found, then the warnings, on standard output; any problem makes the check fail.
 int check(const std::string& name, const tools::FileHead& file) {
   std::vector<std::string> problems = tools::check_word_file(file.bytes, file.size);
   for (const std::string& p : problems) std::cout << TOOL.name << ": " << name << ": " << p << "\n";
+  for (const std::string& w : tools::short_supply_warnings(file.bytes))
+    std::cout << TOOL.name << ": " << name << ": " << w << "\n";
   return problems.empty() ? 0 : 1;
 }
 

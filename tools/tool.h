@@ -26,10 +26,11 @@ void report(const Tool& tool, const std::string& file, const Diagnostic& d);
 // The usage on standard error; returns 2, the exit status of a wrong command line.
 int usage_error(const Tool& tool);
 
-// The exit status of `run` given the arguments after the program's name. "--help" alone prints
-// the usage on standard output and gives 0. An exception out of `run`, and a failed write to
-// standard output, are reported and give 1. SIGXFSZ is ignored, so that a write past the file
-// size limit is a failure reported like any other.
+// The exit status of `run` given the operands, the words that are not options. -h or --help prints
+// the usage on standard output, --version the name and version, and either gives 0; an unknown
+// option is a wrong command line; "--" ends the options. An exception out of `run`, and a failed
+// write to standard output, are reported and give 1. SIGXFSZ is ignored, so that a write past the
+// file size limit is a failure reported like any other.
 int tool_main(const Tool& tool, int argc, char** argv,
               int (*run)(const Tool& tool, const Arguments& args));
 

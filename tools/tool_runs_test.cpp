@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "record/menu_rules.h"
 #include "tools/replace_file.h"
+#include "version.h"
 
 namespace {
 
@@ -82,7 +84,10 @@ Outcome run_tool(const fs::path& dir, const std::string& tool, const std::vector
   return run;
 }
 
-// A table of `n` real words, each on its own line.
+// The nouns of a table that plays full menus, without a warning.
+const int FULL = record::records_for_full_menus().records;
+
+// A table of `n` real words, nouns each on its own line.
 std::string table_of(int n) {
   std::string table;
   for (int i = 0; i < n; ++i)
@@ -113,7 +118,7 @@ class ToolRuns : public ::testing::Test {
                              fs::perms::others_read | fs::perms::others_exec);
     fs::create_directories(dir / "in" / "folder");
     ASSERT_EQ(::mkfifo((dir / "in" / "fifo").c_str(), 0644), 0);
-    spill(dir / "in" / "words.tsv", table_of(6));  // 672 bytes of word file
+    spill(dir / "in" / "words.tsv", table_of(FULL));
     spill(dir / "in" / "title.txt", title_picture());
     spill(dir / "in" / "title.colours", title_colours());
     fill_output_folder();
@@ -165,7 +170,8 @@ TEST_F(ToolRuns, HelpOnStandardOutputAndWrongCommandLinesOnStandardError) {
       {WORDS, {"build", "in/words.tsv"}, 2, false},
       {WORDS, {"list", "a", "b"}, 2, false},
       {WORDS, {"erase", "out/keep.dat"}, 2, false},
-      {WORDS, {"--help", "list"}, 2, false},
+      {WORDS, {"-h"}, 0, true},
+      {WORDS, {"--help", "list"}, 0, true},
       {TITLE, {"in/title.txt", "in/title.colours"}, 2, false},
       {TITLE, {}, 2, false},
   };
@@ -182,6 +188,26 @@ TEST_F(ToolRuns, HelpOnStandardOutputAndWrongCommandLinesOnStandardError) {
             run_tool(dir, WORDS, {"list"}).err);  // the same usage either way
 }
 
+// --version as the game answers it, an unknown option named before the usage, and "--" before a
+// file whose name starts with '-'.
+TEST_F(ToolRuns, VersionUnknownOptionsAndTheEndOfOptions) {
+  for (const std::string& tool : {WORDS, TITLE}) {
+    const std::string name = fs::path(tool).filename().string();
+    Outcome version = run_tool(dir, tool, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, name + " " + MORV_VERSION + "\n");
+    Outcome unknown = run_tool(dir, tool, {"--colour", "x"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_TRUE(unknown.err.starts_with(name + ": unknown option --colour\nusage: "))
+        << unknown.err;
+  }
+  fs::copy_file(dir / "in/words.tsv", dir / "-words.tsv");
+  EXPECT_EQ(run_tool(dir, WORDS, {"build", "-words.tsv", "out/dashed.dat"}).status, 2);
+  Outcome built = run_tool(dir, WORDS, {"build", "--", "-words.tsv", "out/dashed.dat"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(run_tool(dir, WORDS, {"list", "out/dashed.dat"}).out, table_of(FULL));
+}
+
 // Every failure, as a table: the messages in full, exit status 1, and out/ exactly as it was,
 // with no temporary file left in it.
 TEST_F(ToolRuns, FailuresReportTheFileAndKeepTheOutput) {
@@ -194,8 +220,8 @@ TEST_F(ToolRuns, FailuresReportTheFileAndKeepTheOutput) {
   spill(dir / "in" / "bad.txt", "fine\nno € here\n" + std::string(23, '\n'));
   spill(dir / "in" / "bad.colours", ". 7 0\nY 14 9\n---\n");
   const fs::path one_record = dir / "in" / "one.dat";
-  ASSERT_EQ(run_tool(dir, WORDS, {"build", "in/words.tsv", "in/six.dat"}).status, 0);
-  spill(one_record, slurp(dir / "in" / "six.dat").substr(0, 112));
+  ASSERT_EQ(run_tool(dir, WORDS, {"build", "in/words.tsv", "in/full.dat"}).status, 0);
+  spill(one_record, slurp(dir / "in" / "full.dat").substr(0, 112));
 
   const std::string no_such = "No such file or directory";
   const struct {
@@ -416,10 +442,10 @@ TEST_F(ToolRuns, AGoodRunReplacesItsOutputWhole) {
   std::vector<std::string> held;
   for (const auto& [name, bytes] : output_folder()) held.push_back(name);
   EXPECT_EQ(held, names);
-  EXPECT_EQ(fs::file_size(dir / "out" / "keep.dat"), 6u * 112);
+  EXPECT_EQ(fs::file_size(dir / "out" / "keep.dat"), FULL * 112u);
   EXPECT_EQ(fs::status(dir / "out" / "keep.dat").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  EXPECT_EQ(run_tool(dir, WORDS, {"list", "out/keep.dat"}).out, table_of(6));
+  EXPECT_EQ(run_tool(dir, WORDS, {"list", "out/keep.dat"}).out, table_of(FULL));
   EXPECT_EQ(fs::file_size(dir / "out" / "keep.scr"), 4000u);
 }
 
@@ -456,14 +482,14 @@ TEST_F(ToolRuns, EveryFormOfATableBuildsTheSameFile) {
 
 // A definition longer than the voting menu shows is built, with a warning.
 TEST_F(ToolRuns, ADefinitionPastTheMenuIsWarnedOf) {
-  spill(dir / "in" / "long.tsv", "first\tnoun\t" + std::string(70, 'a') + "\t\nsecond\tnoun\t" +
-                                     std::string(71, 'b') + "\t\n");
+  spill(dir / "in" / "long.tsv",
+        table_of(FULL - 1) + "last\tnoun\t" + std::string(71, 'b') + "\t\n");
   Outcome run = run_tool(dir, WORDS, {"build", "in/long.tsv", "out/long.dat"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err,
-            "morv-words: in/long.tsv:2: warning: the definition is 71 characters; the voting menu "
-            "shows 70\n");
-  EXPECT_EQ(fs::file_size(dir / "out" / "long.dat"), 2u * 112);
+  EXPECT_EQ(run.err, "morv-words: in/long.tsv:" + std::to_string(FULL) +
+                         ": warning: the definition is 71 characters; the voting menu "
+                         "shows 70\n");
+  EXPECT_EQ(fs::file_size(dir / "out" / "long.dat"), FULL * 112u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "record/word_rules.h"
 #include "tools/source_text.h"
 #include "tools/word_check.h"
+#include "tools/word_supply.h"
 #include "tools/word_table.h"
 
 namespace tools {
@@ -46,6 +47,8 @@ WordBuild build_word_file(std::string_view table) {
   // Whether there is a word to play is known only when every line is a record.
   std::optional<std::string> p = nothing_to_play(count, offered);
   if (p && build.errors.empty()) build.errors.push_back({0, 0, *p});
+  if (build.errors.empty())
+    for (std::string& w : short_supply_warnings(build.file)) build.warnings.push_back({0, 0, w});
   return build;
 }
 

@@ -18,7 +18,8 @@ struct WordBuild {
   std::vector<std::uint8_t> file;    // the word file; to be written only when `errors` is empty
   std::vector<Diagnostic> errors;    // what the file must not be built with, as morv-words check
                                      // would report it, by line of the table
-  std::vector<Diagnostic> warnings;  // what the game shows badly: definitions cut in the menu
+  std::vector<Diagnostic> warnings;  // what the game shows badly: definitions cut in the menu,
+                                     // menus short of decoys (word_supply.h)
 };
 
 WordBuild build_word_file(std::string_view table);

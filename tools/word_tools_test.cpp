@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "record/menu_rules.h"
 #include "tools/word_build.h"
 #include "tools/word_check.h"
+#include "tools/word_supply.h"
 #include "tools/word_table.h"
 
 namespace tools {
@@ -201,7 +203,7 @@ TEST(WordBuildTest, ErrorsByLineOfTheTable) {
   for (const auto& c : cases) {
     WordBuild built = build_word_file(c.table);
     EXPECT_EQ(built.errors, c.errors) << c.what;
-    EXPECT_TRUE(built.warnings.empty()) << c.what;
+    for (const Diagnostic& d : built.warnings) EXPECT_EQ(d.line, 0) << c.what << ": " << d.reason;
   }
   EXPECT_EQ(build_word_file(word + decoy + word).file,
             records({record("word", "noun"), record("fib", "verb", 'B'), record("word", "noun")}));
@@ -221,11 +223,65 @@ TEST(WordBuildTest, DefinitionsPastTheMenuAreWarnedOf) {
   EXPECT_TRUE(built.errors.empty());
   EXPECT_EQ(built.warnings,
             (std::vector<Diagnostic>{
-                {3, 0, "warning: the definition is 71 characters; the voting menu shows 70"}}));
+                {3, 0, "warning: the definition is 71 characters; the voting menu shows 70"},
+                {0, 0, "warning: 1 verb; full voting menus in a game of 5 players need 25"}}));
   EXPECT_EQ(built.file.size(), 2u * 112);
 }
 
 // The real tool, as the build runs it: build, list and check on a small table.
+// A file of `nouns` and `verbs` real records after a first noun, then `extra`.
+std::vector<std::uint8_t> supply(int nouns, int verbs,
+                                 const std::vector<record::RecordBytes>& extra = {}) {
+  std::vector<std::uint8_t> file = records({record("first", "noun")});
+  for (int i = 0; i < nouns + verbs; ++i) {
+    const record::RecordBytes r = record(i < nouns ? "noun" : "verb", i < nouns ? "noun" : "verb");
+    file.insert(file.end(), r.begin(), r.end());
+  }
+  for (const auto& r : extra) file.insert(file.end(), r.begin(), r.end());
+  return file;
+}
+
+// Full menus need 25 records of a part of speech; record 0 and invented records can be decoys,
+// deleted records cannot, and a part of speech never played as a word needs none.
+TEST(WordSupplyTest, TooFewRecordsOfAPartOfSpeechAreWarnedOf) {
+  const std::string nouns = "warning: 24 nouns; full voting menus in a game of 5 players need 25";
+  const std::string verbs = "warning: 24 verbs; full voting menus in a game of 5 players need 25";
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"exactly enough", supply(24, 25), {}},
+      {"one noun too few", supply(23, 25), {nouns}},
+      {"one verb too few", supply(24, 24), {verbs}},
+      {"one too few of each", supply(23, 24), {nouns, verbs}},
+      {"an invented noun is a decoy", supply(23, 25, {record("fib", "noun", 'B')}), {}},
+      {"a deleted noun is none", supply(23, 25, {record("XXXX", "noun")}), {nouns}},
+      {"no verb to play", supply(24, 0, {record("fib", "verb", 'B')}), {}},
+      {"one verb",
+       supply(24, 1),
+       {"warning: 1 verb; full voting menus in a game of 5 players need 25"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(short_supply_warnings(c.file), c.warnings) << c.what;
+}
+
+// The README and the manual page give the minimum the warning counts with.
+TEST(WordSupplyTest, TheDocumentsGiveTheMinimum) {
+  constexpr record::FullMenus NEEDED = record::records_for_full_menus();
+  for (const char* document : {"../README.md", "../man/morv-words.1"}) {
+    std::stringstream text;
+    text << std::ifstream(document).rdbuf();
+    std::string words = text.str();
+    for (char& c : words)
+      if (c == '\n') c = ' ';
+    EXPECT_NE(words.find("at least " + std::to_string(NEEDED.records) + " "), std::string::npos)
+        << document;
+    EXPECT_NE(words.find("a round of " + std::to_string(NEEDED.players) + " players"),
+              std::string::npos)
+        << document;
+  }
+}
+
 TEST(MorvWordsTool, BuildListCheckRoundTrip) {
   const std::string dir = ::testing::TempDir();
   const std::string table = dir + "/fixture.tsv", file = dir + "/fixture.dat",
