@@ -53,7 +53,9 @@ TerminalOutput::TerminalOutput(TerminalCapabilities capabilities) : caps_(std::m
   if (caps_.rmacs.empty()) caps_.smacs = "";
   bool ansi = !caps_.setaf.empty() && !caps_.setab.empty();
   if (ansi) caps_.setf = caps_.setb = "";
-  colours_ = ansi || (!caps_.setf.empty() && !caps_.setb.empty());
+  // op, or else sgr0, gives the terminal's colours back.
+  bool back_to_own = !caps_.op.empty() || !caps_.sgr0.empty();
+  colours_ = back_to_own && (ansi || (!caps_.setf.empty() && !caps_.setb.empty()));
   line_drawing_ = !caps_.smacs.empty();
 }
 

@@ -187,6 +187,11 @@ TEST(TerminalOutputTest, FollowsWhatTheTerminalLacks) {
        {},
        {{0, 0, "a", TextStyle{1, 4}}},  // ANSI red on ANSI blue
        "\x1b[34;41ma"},
+      {"without op and sgr0 no colour is set: it could not be taken back",
+       [](TerminalCapabilities& c) { c.op = c.sgr0 = ""; },
+       {},
+       {{0, 0, "a", WHITE_ON_BLUE}},
+       "a"},
       {"without colours a style's colours are left out",
        [](TerminalCapabilities& c) { c.setaf = c.setab = c.op = ""; },
        {},
