@@ -6,9 +6,9 @@
 // Properties: after each send the bytes, replayed on libvterm, show every cell as the writer was
 // given it: its glyph (a line-drawing letter as the terminal draws that letter in its
 // line-drawing set), its bold, blink and reverse where the terminal can switch them off again,
-// and its colours where the terminal has colours and can give its own back; the cursor stands where
-// it was last put and is hidden or shown as asked where the terminal can do that. The one cell left
-// out is the bottom-right one of a terminal that would scroll on writing it.
+// and its colours where the terminal has colours and can give its own back; the cursor stands
+// where it was last put and is hidden or shown as asked where the terminal can do that. The one
+// cell left out is the bottom-right one of a terminal that would scroll on writing it.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,7 +34,6 @@ namespace {
 using fuzz::require;
 using terminal::TerminalCapabilities;
 using terminal::TerminalCell;
-using terminal::TextStyle;
 
 // Terminals of each kind the writer meets: 256, 88 and 8 colours, SGR and SO/SI line drawing, a
 // line-drawing set switched by a font, monochrome, and a terminal that wraps at once.
