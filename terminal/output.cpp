@@ -51,6 +51,7 @@ TerminalOutput::TerminalOutput(TerminalCapabilities capabilities) : caps_(std::m
   // What could not be switched off again is never switched on.
   if (caps_.sgr0.empty()) caps_.bold = caps_.blink = caps_.rev = "";
   if (caps_.rmacs.empty()) caps_.smacs = "";
+  if (caps_.cnorm.empty()) caps_.civis = "";
   bool ansi = !caps_.setaf.empty() && !caps_.setab.empty();
   if (ansi) caps_.setf = caps_.setb = "";
   // op, or else sgr0, gives the terminal's colours back.
