@@ -199,12 +199,13 @@ class Session {
   }
 
   void check_cursor() {
-    const bool can_hide = !caps_.civis.empty();
+    // A cursor that could not be shown again is never hidden.
+    const bool can_hide = !caps_.civis.empty() && !caps_.cnorm.empty();
     if (cursor_->visible || !can_hide) {
       require(model_.cursor_row() == cursor_->row && model_.cursor_col() == cursor_->col,
               "a shown cursor, or one that cannot hide, stands where it was put");
     }
-    if (can_hide && !caps_.cnorm.empty())
+    if (can_hide)
       require(model_.cursor_visible() == cursor_->visible, "the cursor is shown or hidden");
   }
 
