@@ -167,7 +167,7 @@ class Session {
 
   // What the terminal shows for `cell`'s text.
   std::string glyph(const TerminalCell& cell) {
-    const std::string text(cell.text.data(), cell.length);
+    std::string text(cell.text.data(), cell.length);
     if (!cell.line_drawing) return text;
     auto [known, added] = line_drawing_.try_emplace(text);
     if (added) {
