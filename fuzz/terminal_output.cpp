@@ -111,6 +111,7 @@ class Session {
     if (!palette_->colour()) caps_.setaf = caps_.setab = caps_.setf = caps_.setb = caps_.op = "";
     enter_ = caps_.smacs.empty() ? "" : entry.enter;
     output_.emplace(caps_);
+    model_.feed(enter_);
     restart(in);
   }
 
@@ -118,7 +119,6 @@ class Session {
   void restart(Input& in) {
     const int rows = in.byte() % 30 + 1, cols = in.byte() % 100 + 1;
     model_.resize(rows, cols);
-    model_.feed(enter_);
     output_->restart(rows, cols);
     given_.assign(static_cast<std::size_t>(rows) * cols, TerminalCell{});
     cursor_.reset();
