@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/check.h"
-#include "fuzz/esc_delay.h"
+#include "fuzz/marks.h"
 
 namespace fuzz {
 namespace {
@@ -22,10 +22,12 @@ void FuzzedBackend::call() {
 
 bool FuzzedBackend::present(const pc::CellMemory&, const pc::Cursor&) {
   call();
-  return true;
+  if (screen_gone_) screen_failed_ = true;
+  return !screen_gone_;
 }
 
 std::optional<pc::Key> FuzzedBackend::next_key(std::optional<std::chrono::milliseconds>) {
+  require(!screen_failed_, "a failed screen update stops the program before it waits again");
   calls_since_wait_ = 0;
   if (std::exchange(woken_, false)) return std::nullopt;
   std::vector<pc::Key> decoded;
@@ -35,6 +37,10 @@ std::optional<pc::Key> FuzzedBackend::next_key(std::optional<std::chrono::millis
       gone_ = true;
     } else if (std::uint8_t byte = bytes_[next_++]; byte == ESC_DELAY_MARK) {
       decoder_.timeout(decoded);
+    } else if (byte == WAKE_MARK) {
+      return std::nullopt;
+    } else if (byte == SCREEN_GONE_MARK) {
+      screen_gone_ = true;
     } else {
       decoder_.feed(byte, decoded);
     }

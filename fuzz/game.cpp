@@ -3,11 +3,12 @@
 // (16 bits each, low byte first, cut to what the input holds).
 //
 // Properties: the game always ends, by running to its end or by stopping, and it stops only when
-// Ctrl-C is pressed, when the keyboard is gone at the end of the bytes, or, with runtime error 100
-// at its first draw, when the word file holds no whole record: never on another runtime error of
-// its own, such as a read past the end of the word file; and it waits for a key within a bounded
-// number of steps. Every key comes from the finite input, so a game that keeps waiting ends
-// when the bytes run out; what is left is a game stuck between two waits. A stuck loop that still
+// Ctrl-C is pressed, when the keyboard is gone at the end of the bytes, with runtime error 101
+// when the screen failed (and before it waits for a key again), or, with runtime error 100 at its
+// first draw, when the word file holds no whole record: never on another runtime error of its
+// own, such as a read past the end of the word file; and it waits for a key within a bounded
+// number of steps. Every key comes from the finite input, so a game that keeps waiting ends when
+// the bytes run out; what is left is a game stuck between two waits. A stuck loop that still
 // calls the back end is caught by FuzzedBackend's bound on calls between two waits; a loop that
 // calls nothing (a draw that never finds a record, say) is caught by libFuzzer's -timeout, which
 // `make fuzz` sets: the product gets no hook for counting its steps.
@@ -80,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(morv->run() == 0, "a game run to its end exits with 0");
   } catch (const fuzz::Terminated& stop) {
     const bool no_record = words.size() < record::RECORD_SIZE;
-    require(stop.status == 255 || (stop.status == 100 && (backend.keyboard_gone() || no_record)),
-            "a game stops only on Ctrl-C, with the keyboard gone or without a record");
+    require(
+        stop.status == 255 || (stop.status == 100 && (backend.keyboard_gone() || no_record)) ||
+            (stop.status == 101 && backend.screen_gone()),
+        "a game stops only on Ctrl-C, with the keyboard or the screen gone or without a record");
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-// Fuzzes the terminal key decoder with arbitrary bytes; ESC_DELAY_MARK (esc_delay.h) stands for
+// Fuzzes the terminal key decoder with arbitrary bytes; ESC_DELAY_MARK (marks.h) stands for
 // the Esc delay passing, timeout().
 //
 // Properties: one fed byte yields at most two keys, and so does a timeout; a timeout leaves
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/check.h"
-#include "fuzz/esc_delay.h"
+#include "fuzz/marks.h"
 #include "pc/keys.h"
 
 namespace {

@@ -51,9 +51,12 @@ TerminalOutput::TerminalOutput(TerminalCapabilities capabilities) : caps_(std::m
   // What could not be switched off again is never switched on.
   if (caps_.sgr0.empty()) caps_.bold = caps_.blink = caps_.rev = "";
   if (caps_.rmacs.empty()) caps_.smacs = "";
+  if (caps_.cnorm.empty()) caps_.civis = "";
   bool ansi = !caps_.setaf.empty() && !caps_.setab.empty();
   if (ansi) caps_.setf = caps_.setb = "";
-  colours_ = ansi || (!caps_.setf.empty() && !caps_.setb.empty());
+  // op, or else sgr0, gives the terminal's colours back.
+  bool back_to_own = !caps_.op.empty() || !caps_.sgr0.empty();
+  colours_ = back_to_own && (ansi || (!caps_.setf.empty() && !caps_.setb.empty()));
   line_drawing_ = !caps_.smacs.empty();
 }
 

@@ -187,6 +187,11 @@ TEST(TerminalOutputTest, FollowsWhatTheTerminalLacks) {
        {},
        {{0, 0, "a", TextStyle{1, 4}}},  // ANSI red on ANSI blue
        "\x1b[34;41ma"},
+      {"without op and sgr0 no colour is set: it could not be taken back",
+       [](TerminalCapabilities& c) { c.op = c.sgr0 = ""; },
+       {},
+       {{0, 0, "a", WHITE_ON_BLUE}},
+       "a"},
       {"without colours a style's colours are left out",
        [](TerminalCapabilities& c) { c.setaf = c.setab = c.op = ""; },
        {},
@@ -276,25 +281,30 @@ TEST(TerminalOutputTest, ShowsAndHidesTheCursorOnlyWhenThatChanges) {
 }
 
 TEST(TerminalOutputTest, ACursorThatCannotHideStaysAtItsPlace) {
-  TerminalCapabilities caps = xterm_like();
-  caps.civis = "";
-  TerminalOutput out(caps);
-  out.restart(ROWS, COLS);
-  out.sent();
-  out.hide_cursor(1, 4);
-  EXPECT_EQ(readable(out.bytes()), readable("\x1b[2;5H"));
-  out.sent();
-  // After drawing elsewhere the cursor goes back, each time.
-  for (int col : {7, 2}) {
-    out.put(2, col, cell_of({2, col, "a", PLAIN}));
+  // Without civis the cursor cannot hide; without cnorm it could not be shown again, so it is
+  // never hidden.
+  for (std::string TerminalCapabilities::*lacking :
+       {&TerminalCapabilities::civis, &TerminalCapabilities::cnorm}) {
+    TerminalCapabilities caps = xterm_like();
+    caps.*lacking = "";
+    TerminalOutput out(caps);
+    out.restart(ROWS, COLS);
     out.sent();
     out.hide_cursor(1, 4);
-    EXPECT_EQ(readable(out.bytes()), readable("\x1b[2;5H")) << col;
+    EXPECT_EQ(readable(out.bytes()), readable("\x1b[2;5H"));
     out.sent();
+    // After drawing elsewhere the cursor goes back, each time.
+    for (int col : {7, 2}) {
+      out.put(2, col, cell_of({2, col, "a", PLAIN}));
+      out.sent();
+      out.hide_cursor(1, 4);
+      EXPECT_EQ(readable(out.bytes()), readable("\x1b[2;5H")) << col;
+      out.sent();
+    }
+    // Already there: nothing to send.
+    out.hide_cursor(1, 4);
+    EXPECT_EQ(out.bytes(), "");
   }
-  // Already there: nothing to send.
-  out.hide_cursor(1, 4);
-  EXPECT_EQ(out.bytes(), "");
 }
 
 TEST(TerminalOutputTest, CapabilitiesLoseTheirPadding) {

@@ -16,6 +16,12 @@ int on_property(VTermProp property, VTermValue* value, void* user) {
   return 1;
 }
 
+std::int32_t colour_number(const VTermColor& colour, bool own) {
+  if (own) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+  return colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
+}
+
 // Kept for the model's lifetime: libvterm holds on to the table.
 const VTermScreenCallbacks CALLBACKS = [] {
   VTermScreenCallbacks callbacks{};
@@ -75,6 +81,28 @@ CellLook TerminalModel::look(int row, int col) const {
   look.own_fore = VTERM_COLOR_IS_DEFAULT_FG(&cell.fg);
   look.own_back = VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
   return look;
+}
+
+CellColours TerminalModel::colours(int row, int col) const {
+  CellColours colours;
+  if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return colours;
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  colours.fore = colour_number(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  colours.back = colour_number(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  return colours;
+}
+
+int TerminalModel::cursor_row() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+  return position.row;
+}
+
+int TerminalModel::cursor_col() const {
+  VTermPos position{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
+  return position.col;
 }
 
 }  // namespace test_support

@@ -2,6 +2,7 @@
 // writes to its terminal, read back as the characters and attributes of its cells.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,14 @@ struct CellLook {
   bool own_fore = true, own_back = true;  // in the terminal's own colours, set by no sequence
 
   friend bool operator==(const CellLook&, const CellLook&) = default;
+};
+
+// A cell's colours as terminal colour numbers: -1 for the terminal's own colour, else the index
+// in its palette, or r << 16 | g << 8 | b for a colour given as RGB.
+struct CellColours {
+  std::int32_t fore = -1, back = -1;
+
+  friend bool operator==(const CellColours&, const CellColours&) = default;
 };
 
 class TerminalModel {
@@ -38,6 +47,11 @@ class TerminalModel {
   std::string row_text(int row, int from = 0, int to = -1) const;
   // The cell at 0-based (row, col); a default look off the window.
   CellLook look(int row, int col) const;
+  // The colours of the cell at 0-based (row, col); the terminal's own off the window.
+  CellColours colours(int row, int col) const;
+  // The cursor's 0-based row and column.
+  int cursor_row() const;
+  int cursor_col() const;
   // The cursor is shown.
   bool cursor_visible() const { return cursor_visible_; }
 
