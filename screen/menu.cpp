@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "pc/cp437.h"
 #include "pc/machine.h"
 #include "screen/window.h"
 
@@ -44,8 +45,9 @@ char highlighted(const std::string& text) {
   return at != std::string::npos && letter_or_digit(text[at]) ? upper(text[at]) : '\0';
 }
 
+// A row of blanks (a voting menu's empty slot) shows as a row but holds nothing to choose.
 bool selectable(const Item& item) {
-  return !item.text.empty();
+  return pc::has_text(item.text);
 }
 
 void draw_item(const Menu& m, const Item& item, bool under_bar) {

@@ -1,7 +1,8 @@
 // The menu kit: pop-up pick lists with a highlight bar, each in a window of the window kit.
 //
 // A menu is built over an array of item texts: item i stands on row i of the menu's interior from
-// column 1, cut to the interior's width. An empty item leaves its row blank and cannot be chosen;
+// column 1, cut to the interior's width. An empty item leaves its row blank, and neither it nor an
+// item of blanks only (pc::has_text) can be chosen: the bar passes over them;
 // items below the interior's last row are neither shown nor selectable. An item's first non-blank
 // character, when it is a letter or a digit, is its highlighted character: typing it moves the bar
 // to the next item that has it, and Alt with it chooses the last item that has it.

@@ -129,6 +129,15 @@ TEST_F(MenuTest, WithoutTheBeepOptionUnknownKeysAreSilent) {
   ZAPMNU(menu);
 }
 
+// A row of blanks stands in the menu as a row, but the bar passes over it as over an empty one.
+TEST_F(MenuTest, RowsOfBlanksCannotBeChosen) {
+  MENUPTR menu = build({"   ", "two", " ", "four"});
+  EXPECT_EQ(read(menu, {k::ENTER}), 2);
+  EXPECT_EQ(read(menu, {k::DOWN, k::ENTER}), 4);
+  EXPECT_EQ(read(menu, {k::UP, k::UP, k::ENTER}), 2);
+  ZAPMNU(menu);
+}
+
 TEST_F(MenuTest, ItemsBelowTheLastRowCannotBeChosen) {
   MENUPTR menu = build({"one", "two", "three"}, 2);
   EXPECT_EQ(read(menu, {k::END, k::ENTER}), 2);
