@@ -219,7 +219,7 @@ TEST(WordList, EnoughWordsAndDecoysWithoutDuplicates) {
   }
   EXPECT_GE(real.size(), 3000u);
   EXPECT_GE(verbs * 4, static_cast<int>(real.size()));
-  EXPECT_GE(decoys, 750);
+  EXPECT_GE(decoys, 800);
   EXPECT_LE(table().size(), static_cast<std::size_t>(record::MAX_RECORDS));
   for (const Entry& e : table()) {
     if (e.invented) {
