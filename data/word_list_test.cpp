@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -252,33 +253,84 @@ bool holds_capitalised_word(const std::string& def) {
   return false;
 }
 
-// A player who knows the list must not tell a decoy from a real definition by its form.
-TEST(WordList, InventedDefinitionsReadLikeRealOnes) {
-  struct Figures {
-    double count = 0, length = 0, comma = 0, semicolon = 0, alternative = 0, capitalised = 0;
-  } real, invented;
-  for (const Entry& e : table()) {
-    Figures& f = e.invented ? invented : real;
-    f.count += 1;
-    f.length += static_cast<double>(e.def.size());
-    f.comma += e.def.find(',') != std::string::npos;
-    f.semicolon += e.def.find(';') != std::string::npos;
-    f.alternative += e.def.find(" or ") != std::string::npos;
-    f.capitalised += holds_capitalised_word(e.def);
+// Register labels tell a player that a word is real: "in British slang", "an old word for",
+// "in sailors' usage", "in Scots speech".
+bool holds_register_label(const std::string& def) {
+  std::vector<std::string> words = words_of(def);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "slang" || words[i] == "dialect" || words[i] == "archaic") return true;
+    if (words[i] == "old" && i + 1 < words.size() && words[i + 1] == "word") return true;
+    if (words[i] != "in") continue;
+    for (std::size_t k = i + 1; k < std::min(words.size(), i + 5); ++k)
+      if (words[k] == "usage" || words[k] == "speech") return true;
   }
-  ASSERT_GT(real.count, 0);
-  ASSERT_GT(invented.count, 0);
-  EXPECT_NEAR(real.length / real.count, invented.length / invented.count, 3.0) << "mean length";
-  const struct {
-    const char* what;
-    double Figures::*share;
-  } shares[] = {{"a comma", &Figures::comma},
-                {"a semicolon", &Figures::semicolon},
-                {"\" or \"", &Figures::alternative},
-                {"a capitalised word", &Figures::capitalised}};
-  for (const auto& s : shares)
-    EXPECT_NEAR(100 * real.*s.share / real.count, 100 * invented.*s.share / invented.count, 4.0)
-        << "percentage of definitions with " << s.what;
+  return false;
+}
+
+// Whether a word of the definition begins as the defined word does, over its first letters
+// (all but three, at least four and at most six): "barricade" for barricado, "bachelor" for
+// bach. Only a real word's meaning can echo its word, so a player would pick it.
+bool echoes_its_word(const Entry& e) {
+  std::string letters;
+  for (char c : e.word)
+    if (std::isalpha(static_cast<unsigned char>(c)))
+      letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::size_t n = std::min<std::size_t>(6, std::max<std::size_t>(4, letters.size() - 3));
+  std::string stem = letters.substr(0, n);
+  for (const std::string& w : words_of(e.def))
+    if (w.rfind(stem, 0) == 0) return true;
+  return false;
+}
+
+bool holds(const std::string& def, const char* text) {
+  return def.find(text) != std::string::npos;
+}
+
+// The marks of form a player could learn to tell real from invented definitions by.
+const struct {
+  const char* what;
+  bool (*has)(const Entry&);
+} kFormMarks[] = {
+    {"a comma", [](const Entry& e) { return holds(e.def, ","); }},
+    {"a semicolon", [](const Entry& e) { return holds(e.def, ";"); }},
+    {"\" or \"", [](const Entry& e) { return holds(e.def, " or "); }},
+    {"an apostrophe", [](const Entry& e) { return holds(e.def, "'"); }},
+    {"a hyphen", [](const Entry& e) { return holds(e.def, "-"); }},
+    {"a digit",
+     [](const Entry& e) {
+       return std::any_of(e.def.begin(), e.def.end(),
+                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+     }},
+    {"a capitalised word", [](const Entry& e) { return holds_capitalised_word(e.def); }},
+    {"a register label", [](const Entry& e) { return holds_register_label(e.def); }},
+    {"an echo of its word", echoes_its_word},
+};
+
+// A player who knows the list must not tell a decoy from a real definition by its form. Decoys
+// are drawn from the played word's part of speech, so each part of speech is measured alone.
+TEST(WordList, InventedDefinitionsReadLikeRealOnes) {
+  constexpr std::size_t kMarks = std::size(kFormMarks);
+  struct Figures {
+    double count = 0, length = 0;
+    std::array<double, kMarks> marked{};
+  };
+  for (const char* speech : {"noun", "verb"}) {
+    Figures real, invented;
+    for (const Entry& e : table()) {
+      if (e.speech != speech) continue;
+      Figures& f = e.invented ? invented : real;
+      f.count += 1;
+      f.length += static_cast<double>(e.def.size());
+      for (std::size_t m = 0; m < kMarks; ++m) f.marked[m] += kFormMarks[m].has(e);
+    }
+    ASSERT_GT(real.count, 0) << speech;
+    ASSERT_GT(invented.count, 0) << speech;
+    EXPECT_NEAR(real.length / real.count, invented.length / invented.count, 3.0)
+        << speech << "s: mean length";
+    for (std::size_t m = 0; m < kMarks; ++m)
+      EXPECT_NEAR(100 * real.marked[m] / real.count, 100 * invented.marked[m] / invented.count, 4.0)
+          << speech << "s: percentage of definitions with " << kFormMarks[m].what;
+  }
 }
 
 // An invented definition that repeats four words of another word's real definition, or of
