@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -399,6 +401,79 @@ TEST(WordList, NoDefinitionCopiesAGlossOfItsWord) {
       }
     }
   }
+}
+
+// A word's content words without a plural ending, so that "cherries" and "cherry" meet.
+std::set<std::string> content_stems(const std::string& text) {
+  std::set<std::string> stems;
+  for (std::string w : words_of(text)) {
+    if (kStopWords.count(w)) continue;
+    for (const char* ending : {"ies", "es", "s"}) {
+      std::size_t n = std::strlen(ending);
+      if (w.size() >= n + 3 && w.compare(w.size() - n, n, ending) == 0) {
+        w.resize(w.size() - n);
+        break;
+      }
+    }
+    stems.insert(w);
+  }
+  return stems;
+}
+
+// Our own words beyond five-word runs: a definition whose content words are half or more of
+// those it and a gloss of its word hold between them is that gloss reworded, not a definition
+// of ours. A few short ones cannot avoid it ("a young cod").
+TEST(WordList, FewDefinitionsRewordAGlossOfTheirWord) {
+  REQUIRE_WORDNET();
+  int real = 0, reworded = 0;
+  for (const Entry& e : table()) {
+    const std::vector<long>* synsets = wn.synsets_of(e);
+    if (e.invented || !synsets) continue;
+    ++real;
+    std::set<std::string> own = content_stems(e.def);
+    for (long offset : *synsets) {
+      std::set<std::string> gloss =
+          content_stems(without_examples(wn.gloss.at({e.speech, offset})));
+      std::vector<std::string> shared, either;
+      std::set_intersection(own.begin(), own.end(), gloss.begin(), gloss.end(),
+                            std::back_inserter(shared));
+      std::set_union(own.begin(), own.end(), gloss.begin(), gloss.end(),
+                     std::back_inserter(either));
+      if (!either.empty() && 2 * shared.size() >= either.size()) {
+        ++reworded;
+        break;
+      }
+    }
+  }
+  EXPECT_LE(100.0 * reworded / real, 2.0) << reworded << " of " << real << " real definitions";
+}
+
+// Words that many players know give the round away: few real words may stand in the smaller
+// SCOWL word lists (size 40 or 50 and below, of words in common use).
+TEST(WordList, FewRealWordsAreFamiliar) {
+  const std::string scowl = "/usr/share/dict/scowl/";
+  if (!std::ifstream(scowl + "english-words.10")) GTEST_SKIP() << "SCOWL is not installed";
+  std::map<std::string, int> smallest_size;
+  for (int size : {10, 20, 35, 40, 50})
+    for (const char* list : {"english-words.", "british-words."}) {
+      std::ifstream in(scowl + list + std::to_string(size));
+      for (std::string word; std::getline(in, word);) smallest_size.emplace(word, size);
+    }
+  int real = 0, within_40 = 0, within_50 = 0;
+  std::string familiar;
+  for (const Entry& e : table()) {
+    if (e.invented) continue;
+    ++real;
+    auto it = smallest_size.find(e.word);
+    if (it == smallest_size.end()) continue;
+    ++within_50;
+    if (it->second <= 40) {
+      ++within_40;
+      familiar += " " + e.word;
+    }
+  }
+  EXPECT_LE(100.0 * within_40 / real, 0.5) << "at size 40 or below:" << familiar;
+  EXPECT_LE(100.0 * within_50 / real, 10.0) << within_50 << " of " << real << " at 50 or below";
 }
 
 // A decoy must be false for every word of the list: close to a gloss (a shared run of four words
