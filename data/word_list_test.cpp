@@ -308,6 +308,30 @@ const struct {
     {"an echo of its word", echoes_its_word},
 };
 
+// One spelling throughout, the British one: American forms of words that definitions use, each
+// matched with its endings ("colored", "molds").
+const std::unordered_set<std::string> kAmericanSpellings = {
+    "color",    "colorful", "discoloration", "armor",   "armored",  "gray",     "grayish",
+    "center",   "centered", "centerpiece",   "fiber",   "theater",  "molding",  "mold",
+    "molt",     "tumor",    "labor",         "flavor",  "odor",     "honor",    "harbor",
+    "neighbor", "favor",    "vapor",         "rumor",   "humor",    "savor",    "sulfate",
+    "jewelry",  "plow",     "plowman",       "catalog", "defense",  "offense",  "mustache",
+    "aluminum", "sulfur",   "esophagus",     "anemia",  "diarrhea", "maneuver", "cozy",
+    "ocher",    "luster",   "somber",        "caliber", "meager",   "specter",  "saber"};
+
+TEST(WordList, DefinitionsUseBritishSpelling) {
+  for (const Entry& e : table())
+    for (const std::string& w : words_of(e.def)) {
+      bool american = kAmericanSpellings.count(w) > 0;
+      for (const char* ending : {"s", "ed", "ing", "ings"}) {
+        std::size_t n = std::strlen(ending);
+        american = american || (w.size() > n && w.compare(w.size() - n, n, ending) == 0 &&
+                                kAmericanSpellings.count(w.substr(0, w.size() - n)) > 0);
+      }
+      EXPECT_FALSE(american) << "\"" << w << "\" in " << at(e);
+    }
+}
+
 // A player who knows the list must not tell a decoy from a real definition by its form. Decoys
 // are drawn from the played word's part of speech, so each part of speech is measured alone.
 TEST(WordList, InventedDefinitionsReadLikeRealOnes) {
