@@ -1,9 +1,12 @@
 // The shipped word list: every line a valid record, definitions that fit the prompt, enough
 // real words of both parts of speech and enough decoys, no duplicates, an order that lets the
 // decoy walk find both parts of speech anywhere, invented definitions that cannot be told from
-// real ones by their form; and, where WordNet is installed, every real word in it with its part
-// of speech, no two real words sharing a meaning, no definition copied from WordNet and no
-// invented definition that WordNet would give for a word of the list.
+// real ones of their part of speech by their form, British spelling; where SCOWL is installed,
+// few familiar words; and, where WordNet is installed, every real word in it with its part of
+// speech, no two real words sharing a meaning, no definition copied or reworded from WordNet and
+// no invented definition that WordNet would give for a word of the list. Pairs of words whose
+// meanings neighbour in WordNet, and how well a classifier tells the decoys apart, are checked
+// by the scripts beside this file (true_decoys.py, style_classifier.py).
 //
 // Word runs: a definition or gloss is lower-cased, apostrophes are dropped and every other
 // character that is not a letter or digit separates words. A run is a sequence of consecutive
