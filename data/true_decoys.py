@@ -6,8 +6,9 @@ are grouped, or WordNet points from one to the other), and a definition is suspe
 close to a gloss of another listed word (cosine of their TF-IDF vectors over content words).
 
 Each suspect pair must be in the reviewed table (word, other word, why they differ; a word
-followed by " B" names its invented definition), and every word the table names must still be
-listed. Prints what fails, one line each, and exits 1 if anything does.
+followed by " B" names its invented definition), and each row of the table must still be a
+suspect pair, so that a judgement of words or wording since changed does not linger. Prints
+what fails, one line each, and exits 1 if anything does.
 
 Usage: true_decoys.py WORDS.tsv REVIEWED.tsv"""
 import re
@@ -120,16 +121,16 @@ def main(list_path, reviewed_path):
     entries = read_list(list_path)
     reviewed = read_reviewed(reviewed_path)
     problems = []
-    seen = set()
+    seen, seen_all = set(), set()
     for name, other, why in suspects(entries):
         pair = frozenset((name, other))
+        seen_all.add(pair)
         if pair not in reviewed and pair not in seen:
             seen.add(pair)
             problems.append(f"{name} and {other}: {why}; not in the reviewed table")
-    listed = {e[0] for e in entries if not e[3]} | {e[0] + " B" for e in entries if e[3]}
     for pair, (number, _) in sorted(reviewed.items(), key=lambda item: item[1][0]):
-        for name in sorted(pair - listed):
-            problems.append(f"{reviewed_path} line {number}: {name} is not in the list")
+        if pair not in seen_all:
+            problems.append(f"{reviewed_path} line {number}: no longer a suspect pair; remove it")
     for problem in problems:
         print(problem)
     return 1 if problems else 0
