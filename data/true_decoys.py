@@ -3,7 +3,8 @@
 fit. Decoys are drawn from the played word's part of speech, so two listed words of one part of
 speech are suspect when WordNet links any of their senses (one is a kind of the other, their verbs
 are grouped, or WordNet points from one to the other), and a definition is suspect when it reads
-close to a gloss of another listed word (cosine of their TF-IDF vectors over content words).
+close to a gloss of another listed word, or an invented one to a gloss of its own word (cosine
+of their TF-IDF vectors over content words).
 
 Each suspect pair must be in the reviewed table (word, other word, why they differ; a word
 followed by " B" names its invented definition), and each row of the table must still be a
@@ -112,7 +113,8 @@ def suspects(entries):
             kind = "invented" if invented else "real"
             for column, value in zip(near.indices, near.data):
                 other = glossed[column][0]
-                if other != word and value >= THRESHOLD[kind]:
+                # An invented definition must not read like its own word's gloss either.
+                if (other != word or invented) and value >= THRESHOLD[kind]:
                     name = word + " B" if invented else word
                     yield name, other, f'"{definition}" reads like its gloss ({value:.2f})'
 
