@@ -105,18 +105,25 @@ def suspects(entries):
         glossed = [(w, o) for w, offsets in senses.items() for o in offsets]
         vectors = TfidfVectorizer(analyzer=content_words, sublinear_tf=True)
         vectors.fit([e[2] for e in mine] + [gloss[o] for _, o in glossed])
-        closeness = vectors.transform([e[2] for e in mine]) @ vectors.transform(
-            [gloss[o] for _, o in glossed]
-        ).T
-        for row, (word, _, definition, invented) in enumerate(mine):
-            near = closeness.getrow(row)
-            kind = "invented" if invented else "real"
-            for column, value in zip(near.indices, near.data):
-                other = glossed[column][0]
-                # An invented definition must not read like its own word's gloss either.
-                if (other != word or invented) and value >= THRESHOLD[kind]:
-                    name = word + " B" if invented else word
-                    yield name, other, f'"{definition}" reads like its gloss ({value:.2f})'
+        for row, column, value in close(vectors, [e[2] for e in mine], [gloss[o] for _, o in glossed]):
+            word, _, definition, invented = mine[row]
+            other = glossed[column][0]
+            # An invented definition must not read like its own word's gloss either.
+            if (other != word or invented) and value >= THRESHOLD["invented" if invented else "real"]:
+                name = word + " B" if invented else word
+                yield name, other, f'"{definition}" reads like its gloss ({value:.2f})'
+        # Nor like the definition the list gives a word, its own or another's.
+        decoys, defined = [e for e in mine if e[3]], [e for e in mine if not e[3]]
+        for row, column, value in close(vectors, [e[2] for e in decoys], [e[2] for e in defined]):
+            if value >= THRESHOLD["invented"]:
+                word, _, definition, _ = decoys[row]
+                yield word + " B", defined[column][0], f'"{definition}" reads like its meaning ({value:.2f})'
+
+
+def close(vectors, texts, targets):
+    """Yields (text index, target index, cosine) for every pair that shares a content word."""
+    closeness = (vectors.transform(texts) @ vectors.transform(targets).T).tocoo()
+    yield from zip(closeness.row, closeness.col, closeness.data)
 
 
 def main(list_path, reviewed_path):
