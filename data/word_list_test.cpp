@@ -1,9 +1,12 @@
 // The shipped word list: every line a valid record, definitions that fit the prompt, enough
 // real words of both parts of speech and enough decoys, no duplicates, an order that lets the
 // decoy walk find both parts of speech anywhere, invented definitions that cannot be told from
-// real ones by their form; and, where WordNet is installed, every real word in it with its part
-// of speech, no two real words sharing a meaning, no definition copied from WordNet and no
-// invented definition that WordNet would give for a word of the list.
+// real ones of their part of speech by their form, British spelling; where SCOWL is installed,
+// few familiar words; and, where WordNet is installed, every real word in it with its part of
+// speech, no two real words sharing a meaning, no definition copied or reworded from WordNet and
+// no invented definition that WordNet would give for a word of the list. Pairs of words whose
+// meanings neighbour in WordNet, and how well a classifier tells the decoys apart, are checked
+// by the scripts beside this file (true_decoys.py, style_classifier.py).
 //
 // Word runs: a definition or gloss is lower-cased, apostrophes are dropped and every other
 // character that is not a letter or digit separates words. A run is a sequence of consecutive
@@ -16,8 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
@@ -219,7 +225,7 @@ TEST(WordList, EnoughWordsAndDecoysWithoutDuplicates) {
   }
   EXPECT_GE(real.size(), 3000u);
   EXPECT_GE(verbs * 4, static_cast<int>(real.size()));
-  EXPECT_GE(decoys, 750);
+  EXPECT_GE(decoys, 800);
   EXPECT_LE(table().size(), static_cast<std::size_t>(record::MAX_RECORDS));
   for (const Entry& e : table()) {
     if (e.invented) {
@@ -252,33 +258,108 @@ bool holds_capitalised_word(const std::string& def) {
   return false;
 }
 
-// A player who knows the list must not tell a decoy from a real definition by its form.
-TEST(WordList, InventedDefinitionsReadLikeRealOnes) {
-  struct Figures {
-    double count = 0, length = 0, comma = 0, semicolon = 0, alternative = 0, capitalised = 0;
-  } real, invented;
-  for (const Entry& e : table()) {
-    Figures& f = e.invented ? invented : real;
-    f.count += 1;
-    f.length += static_cast<double>(e.def.size());
-    f.comma += e.def.find(',') != std::string::npos;
-    f.semicolon += e.def.find(';') != std::string::npos;
-    f.alternative += e.def.find(" or ") != std::string::npos;
-    f.capitalised += holds_capitalised_word(e.def);
+// Register labels tell a player that a word is real: "in British slang", "an old word for",
+// "in sailors' usage", "in Scots speech".
+bool holds_register_label(const std::string& def) {
+  std::vector<std::string> words = words_of(def);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "slang" || words[i] == "dialect" || words[i] == "archaic") return true;
+    if (words[i] == "old" && i + 1 < words.size() && words[i + 1] == "word") return true;
+    if (words[i] != "in") continue;
+    for (std::size_t k = i + 1; k < std::min(words.size(), i + 5); ++k)
+      if (words[k] == "usage" || words[k] == "speech") return true;
   }
-  ASSERT_GT(real.count, 0);
-  ASSERT_GT(invented.count, 0);
-  EXPECT_NEAR(real.length / real.count, invented.length / invented.count, 3.0) << "mean length";
-  const struct {
-    const char* what;
-    double Figures::*share;
-  } shares[] = {{"a comma", &Figures::comma},
-                {"a semicolon", &Figures::semicolon},
-                {"\" or \"", &Figures::alternative},
-                {"a capitalised word", &Figures::capitalised}};
-  for (const auto& s : shares)
-    EXPECT_NEAR(100 * real.*s.share / real.count, 100 * invented.*s.share / invented.count, 4.0)
-        << "percentage of definitions with " << s.what;
+  return false;
+}
+
+// Whether a word of the definition begins as the defined word does, over its first letters
+// (all but three, at least four and at most six): "barricade" for barricado, "bachelor" for
+// bach. Only a real word's meaning can echo its word, so a player would pick it.
+bool echoes_its_word(const Entry& e) {
+  std::string letters;
+  for (char c : e.word)
+    if (std::isalpha(static_cast<unsigned char>(c)))
+      letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::size_t n = std::min<std::size_t>(6, std::max<std::size_t>(4, letters.size() - 3));
+  std::string stem = letters.substr(0, n);
+  for (const std::string& w : words_of(e.def))
+    if (w.rfind(stem, 0) == 0) return true;
+  return false;
+}
+
+bool holds(const std::string& def, const char* text) {
+  return def.find(text) != std::string::npos;
+}
+
+// The marks of form a player could learn to tell real from invented definitions by.
+const struct {
+  const char* what;
+  bool (*has)(const Entry&);
+} kFormMarks[] = {
+    {"a comma", [](const Entry& e) { return holds(e.def, ","); }},
+    {"a semicolon", [](const Entry& e) { return holds(e.def, ";"); }},
+    {"\" or \"", [](const Entry& e) { return holds(e.def, " or "); }},
+    {"an apostrophe", [](const Entry& e) { return holds(e.def, "'"); }},
+    {"a hyphen", [](const Entry& e) { return holds(e.def, "-"); }},
+    {"a digit",
+     [](const Entry& e) {
+       return std::any_of(e.def.begin(), e.def.end(),
+                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+     }},
+    {"a capitalised word", [](const Entry& e) { return holds_capitalised_word(e.def); }},
+    {"a register label", [](const Entry& e) { return holds_register_label(e.def); }},
+    {"an echo of its word", echoes_its_word},
+};
+
+// One spelling throughout, the British one: American forms of words that definitions use, each
+// matched with its endings ("colored", "molds").
+const std::unordered_set<std::string> kAmericanSpellings = {
+    "color",    "colorful", "discoloration", "armor",   "armored",  "gray",     "grayish",
+    "center",   "centered", "centerpiece",   "fiber",   "theater",  "molding",  "mold",
+    "molt",     "tumor",    "labor",         "flavor",  "odor",     "honor",    "harbor",
+    "neighbor", "favor",    "vapor",         "rumor",   "humor",    "savor",    "sulfate",
+    "jewelry",  "plow",     "plowman",       "catalog", "defense",  "offense",  "mustache",
+    "aluminum", "sulfur",   "esophagus",     "anemia",  "diarrhea", "maneuver", "cozy",
+    "ocher",    "luster",   "somber",        "caliber", "meager",   "specter",  "saber"};
+
+TEST(WordList, DefinitionsUseBritishSpelling) {
+  for (const Entry& e : table())
+    for (const std::string& w : words_of(e.def)) {
+      bool american = kAmericanSpellings.count(w) > 0;
+      for (const char* ending : {"s", "ed", "ing", "ings"}) {
+        std::size_t n = std::strlen(ending);
+        american = american || (w.size() > n && w.compare(w.size() - n, n, ending) == 0 &&
+                                kAmericanSpellings.count(w.substr(0, w.size() - n)) > 0);
+      }
+      EXPECT_FALSE(american) << "\"" << w << "\" in " << at(e);
+    }
+}
+
+// A player who knows the list must not tell a decoy from a real definition by its form. Decoys
+// are drawn from the played word's part of speech, so each part of speech is measured alone.
+TEST(WordList, InventedDefinitionsReadLikeRealOnes) {
+  constexpr std::size_t kMarks = std::size(kFormMarks);
+  struct Figures {
+    double count = 0, length = 0;
+    std::array<double, kMarks> marked{};
+  };
+  for (const char* speech : {"noun", "verb"}) {
+    Figures real, invented;
+    for (const Entry& e : table()) {
+      if (e.speech != speech) continue;
+      Figures& f = e.invented ? invented : real;
+      f.count += 1;
+      f.length += static_cast<double>(e.def.size());
+      for (std::size_t m = 0; m < kMarks; ++m) f.marked[m] += kFormMarks[m].has(e);
+    }
+    ASSERT_GT(real.count, 0) << speech;
+    ASSERT_GT(invented.count, 0) << speech;
+    EXPECT_NEAR(real.length / real.count, invented.length / invented.count, 3.0)
+        << speech << "s: mean length";
+    for (std::size_t m = 0; m < kMarks; ++m)
+      EXPECT_NEAR(100 * real.marked[m] / real.count, 100 * invented.marked[m] / invented.count, 4.0)
+          << speech << "s: percentage of definitions with " << kFormMarks[m].what;
+  }
 }
 
 // An invented definition that repeats four words of another word's real definition, or of
@@ -347,6 +428,79 @@ TEST(WordList, NoDefinitionCopiesAGlossOfItsWord) {
       }
     }
   }
+}
+
+// A word's content words without a plural ending, so that "cherries" and "cherry" meet.
+std::set<std::string> content_stems(const std::string& text) {
+  std::set<std::string> stems;
+  for (std::string w : words_of(text)) {
+    if (kStopWords.count(w)) continue;
+    for (const char* ending : {"ies", "es", "s"}) {
+      std::size_t n = std::strlen(ending);
+      if (w.size() >= n + 3 && w.compare(w.size() - n, n, ending) == 0) {
+        w.resize(w.size() - n);
+        break;
+      }
+    }
+    stems.insert(w);
+  }
+  return stems;
+}
+
+// Our own words beyond five-word runs: a definition whose content words are half or more of
+// those it and a gloss of its word hold between them is that gloss reworded, not a definition
+// of ours. A few short ones cannot avoid it ("a young cod").
+TEST(WordList, FewDefinitionsRewordAGlossOfTheirWord) {
+  REQUIRE_WORDNET();
+  int real = 0, reworded = 0;
+  for (const Entry& e : table()) {
+    const std::vector<long>* synsets = wn.synsets_of(e);
+    if (e.invented || !synsets) continue;
+    ++real;
+    std::set<std::string> own = content_stems(e.def);
+    for (long offset : *synsets) {
+      std::set<std::string> gloss =
+          content_stems(without_examples(wn.gloss.at({e.speech, offset})));
+      std::vector<std::string> shared, either;
+      std::set_intersection(own.begin(), own.end(), gloss.begin(), gloss.end(),
+                            std::back_inserter(shared));
+      std::set_union(own.begin(), own.end(), gloss.begin(), gloss.end(),
+                     std::back_inserter(either));
+      if (!either.empty() && 2 * shared.size() >= either.size()) {
+        ++reworded;
+        break;
+      }
+    }
+  }
+  EXPECT_LE(100.0 * reworded / real, 2.0) << reworded << " of " << real << " real definitions";
+}
+
+// Words that many players know give the round away: few real words may stand in the smaller
+// SCOWL word lists (size 40 or 50 and below, of words in common use).
+TEST(WordList, FewRealWordsAreFamiliar) {
+  const std::string scowl = "/usr/share/dict/scowl/";
+  if (!std::ifstream(scowl + "english-words.10")) GTEST_SKIP() << "SCOWL is not installed";
+  std::map<std::string, int> smallest_size;
+  for (int size : {10, 20, 35, 40, 50})
+    for (const char* list : {"english-words.", "british-words."}) {
+      std::ifstream in(scowl + list + std::to_string(size));
+      for (std::string word; std::getline(in, word);) smallest_size.emplace(word, size);
+    }
+  int real = 0, within_40 = 0, within_50 = 0;
+  std::string familiar;
+  for (const Entry& e : table()) {
+    if (e.invented) continue;
+    ++real;
+    auto it = smallest_size.find(e.word);
+    if (it == smallest_size.end()) continue;
+    ++within_50;
+    if (it->second <= 40) {
+      ++within_40;
+      familiar += " " + e.word;
+    }
+  }
+  EXPECT_LE(100.0 * within_40 / real, 0.5) << "at size 40 or below:" << familiar;
+  EXPECT_LE(100.0 * within_50 / real, 10.0) << within_50 << " of " << real << " at 50 or below";
 }
 
 // A decoy must be false for every word of the list: close to a gloss (a shared run of four words
