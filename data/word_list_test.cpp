@@ -251,8 +251,8 @@ TEST(WordList, EveryFiveRecordsHoldBothPartsOfSpeech) {
 bool holds_capitalised_word(const std::string& def) {
   for (std::size_t i = 0; i < def.size(); ++i) {
     auto c = static_cast<unsigned char>(def[i]);
-    bool starts = i == 0 || (!std::isalnum(static_cast<unsigned char>(def[i - 1])) &&
-                             def[i - 1] != '\'');
+    bool starts =
+        i == 0 || (!std::isalnum(static_cast<unsigned char>(def[i - 1])) && def[i - 1] != '\'');
     if (starts && std::isupper(c)) return true;
   }
   return false;
