@@ -351,9 +351,15 @@ TEST_F(ToolRuns, FailuresReportTheFileAndKeepTheOutput) {
   }
 }
 
+// What a tool says when it refuses `output`: "NAME: OUTPUT: REASON".
+std::string refusal(const std::string& tool, const std::string& output, const std::string& reason) {
+  return fs::path(tool).filename().string() + ": " + output + ": " + reason + "\n";
+}
+
 // Only a new file or a regular one is replaced: a symbolic link (to a file, to a device, to the
 // tool's own standard output) and a FIFO at the output's path are refused, for both tools, and
 // left as they were. (A folder there is among the failures above.)
+
 TEST_F(ToolRuns, AnOutputThatIsNotARegularFileIsRefused) {
   const fs::path out = dir / "out";
   fs::create_symlink("keep.dat", out / "to-file");
@@ -376,7 +382,7 @@ TEST_F(ToolRuns, AnOutputThatIsNotARegularFileIsRefused) {
                         : std::vector<std::string>{"in/title.txt", "in/title.colours", output};
       Outcome run = run_tool(dir, tool, args);
       EXPECT_EQ(run.status, 1) << tool << " " << name;
-      EXPECT_EQ(run.err, fs::path(tool).filename().string() + ": " + output + ": " + reason + "\n");
+      EXPECT_EQ(run.err, refusal(tool, output, reason));
       EXPECT_EQ(run.out, "") << tool << " " << name;
       EXPECT_EQ(output_folder(), before) << tool << " " << name;
     }
