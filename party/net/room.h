@@ -13,6 +13,11 @@
 // closed one is refused, and the phone is shown where the game is now. A number the question
 // offers (an item to pick, a slot to vote for) must be one of its choices.
 //
+// A seat survives a new phone: once the game has started, a join with the name of a seat whose
+// phone is away asks for that seat. The game asks the host (claim, settle_claim); handed over, the
+// seat gets a new token, so the old one acts no more, and the new phone is shown the seat's
+// question. Names are unique in a room, letters' case aside.
+//
 // The game thread waits for the room and the keyboard at once: the room calls the Wake function
 // it is given whenever what the game waits for may have changed (a seat taken or back, an answer,
 // a phone gone).
@@ -74,6 +79,10 @@ class Room {
   void skip(int seat);
   // The seat's answer to the question it is asked now, once given.
   std::optional<Answer> answer(int seat);
+  // The seat a new phone asks for, while one does.
+  std::optional<int> claim();
+  // The host's word on the claim: the new phone takes the seat, or is refused.
+  void settle_claim(bool hand_over);
 
  private:
   struct Seat {
@@ -85,6 +94,10 @@ class Room {
     std::vector<int> choices;
     std::optional<Answer> answer;
   };
+  struct Claim {
+    ConnectionId connection;
+    std::size_t seat;
+  };
   struct Tries {
     double left = FAILED_JOINS;
     Clock::time_point at;
@@ -95,6 +108,11 @@ class Room {
   void come_back(ConnectionId connection, const std::string& address, const Back& message,
                  Clock::time_point now) MORV_REQUIRES(lock_);
   void reply(ConnectionId connection, const Reply& message) MORV_REQUIRES(lock_);
+  // A join after the doors closed: a claim on the away seat of that name.
+  void ask_for_seat(ConnectionId connection, const Join& message) MORV_REQUIRES(lock_);
+  void drop_claim(const std::string& reason) MORV_REQUIRES(lock_);
+  // The seat of `name`, letters' case aside; seats_.size() for none.
+  std::size_t seat_named(const std::string& name) MORV_REQUIRES(lock_);
   // Takes one try of `address`; false when it has none left.
   bool try_once(const std::string& address, Clock::time_point now) MORV_REQUIRES(lock_);
   void seat(ConnectionId connection, std::size_t index) MORV_REQUIRES(lock_);
@@ -110,6 +128,7 @@ class Room {
   long long last_question_ MORV_GUARDED_BY(lock_) = 0;
   bool doors_open_ MORV_GUARDED_BY(lock_) = true;
   std::vector<Seat> seats_ MORV_GUARDED_BY(lock_);
+  std::optional<Claim> claim_ MORV_GUARDED_BY(lock_);
   std::map<std::string, Tries> tries_ MORV_GUARDED_BY(lock_);
 };
 
