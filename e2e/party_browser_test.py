@@ -154,7 +154,8 @@ def main():
 
 def every_page_shows(phones, parts, stage):
     for driver in phones:
-        wait_for(lambda: all(p in page_text(driver) for p in parts), f"{parts} on a page at {stage}")
+        wait_for(lambda: all(p in page_text(driver) for p in parts),
+                 f"{parts} on a page at {stage}")
 
 
 def play(phones, join):
