@@ -149,6 +149,9 @@ class PartyGameTest : public ::testing::Test {
   int play() {
     keys.seat_player([this] {
       const std::string screen = shared_screen();
+      if (has(screen, "Party on phones") || has(screen, "Score needed")) {
+        EXPECT_FALSE(has(screen, "TTT")) << screen;  // the party's screens cover the title's cells
+      }
       if (has(screen, "Party on phones")) {
         if (phones.room().seats() == static_cast<int>(players.size())) keys.type("\n");
       } else if (has(screen, "Score needed")) {
