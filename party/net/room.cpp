@@ -65,7 +65,7 @@ void Room::join(ConnectionId connection, const std::string& address, const Join&
   joined.token = new_token();
   joined.name = message.name;
   joined.screen = json{{"text", "Waiting for the game to start."}};
-  seat(connection, seats_.size() - 1);
+  seat(connection, seats_.size() - 1, now);
 }
 
 void Room::ask_for_seat(ConnectionId connection, const Join& message) {
@@ -103,7 +103,7 @@ void Room::come_back(ConnectionId connection, const std::string& address, const 
     if (same_secret(message.token, seats_[i].token)) {
       tries_[address].left += 1;
       if (claim_ && claim_->seat == i) drop_claim("the seat's phone came back");
-      return seat(connection, i);
+      return seat(connection, i, now);
     }
   }
   refuse(connection, "no such seat");
@@ -143,7 +143,7 @@ bool Room::try_once(const std::string& address, Clock::time_point now) {
   return true;
 }
 
-void Room::seat(ConnectionId connection, std::size_t index) {
+void Room::seat(ConnectionId connection, std::size_t index, Clock::time_point now) {
   Seat& seat = seats_[index];
   if (seat.connection) send_(*seat.connection, message_text({{"type", "moved"}}));
   wake_game();
@@ -152,16 +152,20 @@ void Room::seat(ConnectionId connection, std::size_t index) {
                                   {"token", seat.token},
                                   {"seat", index + 1},
                                   {"name", pc::cp437_to_utf8(seat.name)}}));
-  send_screen(seat);
+  send_screen(seat, now);
 }
 
 void Room::refuse(ConnectionId connection, const std::string& reason) {
   send_(connection, message_text({{"type", "refused"}, {"reason", reason}}));
 }
 
-void Room::send_screen(const Seat& seat) {
+void Room::send_screen(const Seat& seat, Clock::time_point now) {
   if (!seat.connection) return;
   json message = seat.screen;
+  if (auto seconds = message.find("seconds"); seconds != message.end() && seconds->is_number()) {
+    const auto gone = std::chrono::duration_cast<std::chrono::seconds>(now - seat.shown_at);
+    *seconds = std::max<long long>(seconds->get<long long>() - gone.count(), 0);
+  }
   message["type"] = "screen";
   message["ask"] = seat.answer ? "" : ask_name(seat.ask);
   if (seat.ask != Ask::NOTHING && !seat.answer) message["question"] = seat.question;
@@ -198,7 +202,7 @@ void Room::close_doors() {
   doors_open_ = false;
 }
 
-void Room::show(int seat, json screen, Ask ask, std::vector<int> choices) {
+void Room::show(int seat, json screen, Ask ask, std::vector<int> choices, Clock::time_point now) {
   Hold hold(lock_);
   Seat& s = seats_.at(static_cast<std::size_t>(seat - 1));
   s.screen = std::move(screen);
@@ -206,7 +210,8 @@ void Room::show(int seat, json screen, Ask ask, std::vector<int> choices) {
   s.question = ask == Ask::NOTHING ? 0 : ++last_question_;
   s.choices = std::move(choices);
   s.answer.reset();
-  send_screen(s);
+  s.shown_at = now;
+  send_screen(s, now);
 }
 
 void Room::skip(int seat) {
@@ -231,7 +236,7 @@ void Room::settle_claim(bool hand_over) {
   const Claim claim = *claim_;
   claim_.reset();
   seats_[claim.seat].token = new_token();
-  seat(claim.connection, claim.seat);
+  seat(claim.connection, claim.seat, Clock::now());
 }
 
 }  // namespace party

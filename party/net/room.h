@@ -73,8 +73,10 @@ class Room {
   void close_doors();
   // Shows the seat `screen` (a JSON object) and asks it `ask`, a new question; `choices` are the
   // numbers its answer may give (the items of a pick, the slots of a vote). A seat asked nothing
-  // keeps the screen without a question. The question asked before, if open, closes.
-  void show(int seat, nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> choices = {});
+  // keeps the screen without a question. The question asked before, if open, closes. A screen's
+  // "seconds" (a clock's) count from `now`: a phone shown it again reads the seconds left.
+  void show(int seat, nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> choices = {},
+            Clock::time_point now = Clock::now());
   // The game went on without the seat's answer: its question closes and its phone is told.
   void skip(int seat);
   // The seat's answer to the question it is asked now, once given.
@@ -93,6 +95,7 @@ class Room {
     long long question = 0;
     std::vector<int> choices;
     std::optional<Answer> answer;
+    Clock::time_point shown_at;
   };
   struct Claim {
     ConnectionId connection;
@@ -115,10 +118,10 @@ class Room {
   std::size_t seat_named(const std::string& name) MORV_REQUIRES(lock_);
   // Takes one try of `address`; false when it has none left.
   bool try_once(const std::string& address, Clock::time_point now) MORV_REQUIRES(lock_);
-  void seat(ConnectionId connection, std::size_t index) MORV_REQUIRES(lock_);
+  void seat(ConnectionId connection, std::size_t index, Clock::time_point now) MORV_REQUIRES(lock_);
   void refuse(ConnectionId connection, const std::string& reason);
   void wake_game() MORV_REQUIRES(lock_);
-  void send_screen(const Seat& seat) MORV_REQUIRES(lock_);
+  void send_screen(const Seat& seat, Clock::time_point now = Clock::now()) MORV_REQUIRES(lock_);
   Seat* seat_of(ConnectionId connection) MORV_REQUIRES(lock_);
 
   Lock lock_;

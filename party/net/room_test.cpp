@@ -158,6 +158,20 @@ TEST_F(RoomTest, APhoneComesBackToItsSeatAndQuestion) {
   EXPECT_EQ(room.answer(1)->text, "kept");
 }
 
+// A phone back in the middle of a timed question reads the seconds left, not the whole time.
+TEST_F(RoomTest, AClocksSecondsCountFromTheQuestion) {
+  const std::string ann = join(1, "ann");
+  room.show(1, {{"seconds", 30}}, Ask::VOTE, {2}, now);
+  EXPECT_EQ(screen(1)["seconds"], 30);
+  room.closed(1);
+  now += std::chrono::seconds(12);
+  say(2, {{"type", "back"}, {"token", ann}});
+  EXPECT_EQ(screen(2)["seconds"], 18);
+  now += std::chrono::seconds(60);
+  say(3, {{"type", "back"}, {"token", ann}});
+  EXPECT_EQ(screen(3)["seconds"], 0);
+}
+
 TEST_F(RoomTest, FailedJoinsAreLimitedInRateByAddress) {
   const json wrong = {{"type", "join"}, {"room", "XXXXX"}, {"name", "eve"}};
   const json right = {{"type", "join"}, {"room", "ACDEF"}, {"name", "eve"}};
