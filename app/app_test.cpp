@@ -70,7 +70,11 @@ TEST(CommandLineTest, Problems) {
       {{"--party", "--port=80x"}, "--port needs a number from 1 to 65535, not 80x"},
       {{"--party", "--listen=my.host"}, "--listen needs an address, not my.host"},
       {{"--", "--help"}, "unexpected argument --help"},
-      {{"--port=9000"}, "--port and --listen go with --party"},
+      {{"--port=9000"}, "--port, --listen and --clock go with --party"},
+      {{"--clock", "30"}, "--port, --listen and --clock go with --party"},
+      {{"--party", "--clock=4"}, "--clock needs a number of seconds from 5 to 600, not 4"},
+      {{"--party", "--clock", "601"}, "--clock needs a number of seconds from 5 to 600, not 601"},
+      {{"--party", "--clock", "1m"}, "--clock needs a number of seconds from 5 to 600, not 1m"},
   };
   for (const auto& c : cases) {
     CommandLine line = parse_command_line(c.args);
@@ -106,6 +110,8 @@ TEST(CommandLineTest, PartyOptions) {
     EXPECT_EQ(line.port, c.port);
     EXPECT_EQ(line.listen.value_or("every address"), c.listen);
   }
+  EXPECT_EQ(parse_command_line({"--party", "--clock=30"}).clock, 30);
+  EXPECT_EQ(parse_command_line({"--party"}).clock, std::nullopt);
 }
 
 // Each case runs in a fresh folder holding a current folder, an installed folder and a --data

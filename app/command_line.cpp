@@ -10,16 +10,13 @@
 namespace app {
 namespace {
 
-enum Option : int { HELP = 'h', VERSION = 256, DATA, PARTY, PORT, LISTEN };
+enum Option : int { HELP = 'h', VERSION = 256, DATA, PARTY, PORT, LISTEN, CLOCK };
 
 const option OPTIONS[] = {
-    {"help", no_argument, nullptr, HELP},
-    {"version", no_argument, nullptr, VERSION},
-    {"data", required_argument, nullptr, DATA},
-    {"party", no_argument, nullptr, PARTY},
-    {"port", required_argument, nullptr, PORT},
-    {"listen", required_argument, nullptr, LISTEN},
-    {nullptr, 0, nullptr, 0},
+    {"help", no_argument, nullptr, HELP},         {"version", no_argument, nullptr, VERSION},
+    {"data", required_argument, nullptr, DATA},   {"party", no_argument, nullptr, PARTY},
+    {"port", required_argument, nullptr, PORT},   {"listen", required_argument, nullptr, LISTEN},
+    {"clock", required_argument, nullptr, CLOCK}, {nullptr, 0, nullptr, 0},
 };
 
 std::string name_of(int value) {
@@ -28,13 +25,13 @@ std::string name_of(int value) {
   return std::string("-") + static_cast<char>(value);
 }
 
-// The port of --port: a number from 1 to 65535, in digits only.
-std::optional<unsigned short> port_number(const std::string& value) {
+// A number from `least` to `most`, in digits only.
+std::optional<long> number_in(const std::string& value, long least, long most) {
   const bool digits = !value.empty() && value.size() <= 5 &&
                       value.find_first_not_of("0123456789") == std::string::npos;
-  const long port = digits ? std::stol(value) : 0;
-  if (port < 1 || port > 65535) return std::nullopt;
-  return static_cast<unsigned short>(port);
+  const long number = digits ? std::stol(value) : 0;
+  if (number < least || number > most) return std::nullopt;
+  return number;
 }
 
 }  // namespace
@@ -57,7 +54,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 
   optind = 0;  // a fresh scan each call
   opterr = 0;  // the problems are told by the caller, in the game's words
-  bool given_network = false;
+  bool given_party_option = false;
   // "+": the options stop at the first operand; ":": a missing value is told apart.
   for (;;) {
     const int at = std::max(optind, 1);  // the word the next option is in, when there is one
@@ -80,20 +77,28 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
         line.party = true;
         break;
       case PORT:
-        if (std::optional<unsigned short> port = port_number(value))
-          line.port = *port;
+        if (std::optional<long> port = number_in(value, 1, 65535))
+          line.port = static_cast<unsigned short>(*port);
         else
           return wrong("--port needs a number from 1 to 65535, not " + value);
-        given_network = true;
+        given_party_option = true;
         break;
       case LISTEN: {
         boost::system::error_code bad;
         boost::asio::ip::make_address(value, bad);
         if (bad) return wrong("--listen needs an address, not " + value);
         line.listen = value;
-        given_network = true;
+        given_party_option = true;
         break;
       }
+      case CLOCK:
+        if (std::optional<long> seconds = number_in(value, CLOCK_LEAST, CLOCK_MOST))
+          line.clock = static_cast<int>(*seconds);
+        else
+          return wrong("--clock needs a number of seconds from " + std::to_string(CLOCK_LEAST) +
+                       " to " + std::to_string(CLOCK_MOST) + ", not " + value);
+        given_party_option = true;
+        break;
       case ':':
         return wrong(optopt == DATA ? "--data needs a folder" : name_of(optopt) + " needs a value");
       default:  // an unknown or ambiguous option, or a value given to one that takes none
@@ -103,19 +108,21 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     }
   }
   if (optind < argc) return wrong("unexpected argument " + words[optind]);
-  if (given_network && !line.party) return wrong("--port and --listen go with --party");
+  if (given_party_option && !line.party)
+    return wrong("--port, --listen and --clock go with --party");
   return line;
 }
 
 std::string usage() {
   return "usage: morv [--data DIR]\n"
-         "       morv --party [--port N] [--listen ADDR] [--data DIR]\n"
+         "       morv --party [--port N] [--listen ADDR] [--clock SECONDS] [--data DIR]\n"
          "       morv --help | --version\n"
          "A game of words and bluff for 1 to 6 players sharing one keyboard.\n"
          "  --data DIR     read word1.dat and morv.scr from DIR (or set MORV_DATA)\n"
          "  --party        every player answers on their own phone, on this network\n"
          "  --port N       the port the phones connect to (8437)\n"
          "  --listen ADDR  the one address to listen on (every one of this machine)\n"
+         "  --clock SECONDS  the time each invention and vote may take (5 to 600)\n"
          "  -h, --help     show this help and exit\n"
          "      --version  show the version and exit\n";
 }

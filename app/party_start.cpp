@@ -7,16 +7,18 @@
 namespace app {
 
 void start_party(std::optional<party::PhoneParty>& phones, const CommandLine& line) {
+  std::optional<std::chrono::seconds> clock;
+  if (line.clock) clock = std::chrono::seconds(*line.clock);
   try {
     if (line.listen) {
-      phones.emplace(*line.listen, line.port);
+      phones.emplace(*line.listen, line.port, clock);
       return;
     }
     try {
-      phones.emplace("::", line.port);
+      phones.emplace("::", line.port, clock);
     } catch (const boost::system::system_error& no_ipv6) {
       if (no_ipv6.code() != boost::system::errc::address_family_not_supported) throw;
-      phones.emplace("0.0.0.0", line.port);
+      phones.emplace("0.0.0.0", line.port, clock);
     }
   } catch (const boost::system::system_error& cannot) {
     throw std::runtime_error(listen_failure(line.listen, line.port, cannot.code()));

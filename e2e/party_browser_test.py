@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """A whole party on phones in a real browser: the real binary with --party in tmux as the shared
 screen, and three headless Chromium pages driven by Selenium as the phones, from the lobby to the
-winner, the tmux screen and each page read at every stage; one page reloads in the middle of a
-vote and comes back to it.
+winner, the tmux screen and each page read at every stage (each turn's results, the score table,
+the winner after the program has ended); one page reloads in the middle of a vote and comes back
+to it, and another phone is replaced by a new browser, which the host hands the seat.
 
 Usage: party_browser_test.py MORV DATA_FOLDER [PICTURE]
 PICTURE, when given, is where a picture of a phone's page (the chooser's word menu) is saved.
@@ -116,14 +117,18 @@ def main():
         code = re.search(r"^║.*\s([ACDEFHJKMNPRTWXY]{5})\s+║$", lobby, re.M)
         if not code or f"http://127.0.0.1:{port}/" not in lobby:
             fail("no room code or address in the lobby")
-        phones = [phone(i) for i in range(len(NAMES))]
-        for number, (driver, name) in enumerate(zip(phones, NAMES), 1):
+        phones.extend(phone(i) for i in range(len(NAMES)))
+
+        def join(driver, name):
             driver.get(f"http://127.0.0.1:{port}/#{code.group(1)}")
             wait_for(lambda: driver.find_element(By.ID, "name").is_displayed(), "the join form")
             if driver.find_element(By.ID, "room").get_attribute("value") != code.group(1):
                 fail("the page did not take the room code from its address")
             driver.find_element(By.ID, "name").send_keys(name)
             driver.find_element(By.ID, "join-button").click()
+
+        for number, (driver, name) in enumerate(zip(phones, NAMES), 1):
+            join(driver, name)
             wait_for(lambda: f"{number}. {name}" in screen(), f"{name} in the lobby")
             wait_for(lambda: "Waiting for the game to start" in page_text(driver), "the seat")
         keys("Enter")
@@ -131,10 +136,14 @@ def main():
         if "The host is setting the score" not in page_text(phones[0]):
             fail("the phones do not say what the host does")
         keys("5", "Enter")
-        play(phones)
+        winner = play(phones, join)
         wait_for(lambda: "EXIT=0" in screen(), "the end with status 0", 10)
+        time.sleep(1)  # the pages stay as the program left them
         for driver in phones:
-            wait_for(lambda: "The game is over." in page_text(driver), "the phones told")
+            text = page_text(driver)
+            for part in ("The game is over.", f"{winner} wins!", "Total", "Thank you for playing."):
+                if part not in text:
+                    fail(f"the last page lacks {part!r}: {text}")
         print("all passed")
     finally:
         for driver in phones:
@@ -143,28 +152,48 @@ def main():
         shutil.rmtree(WORK, ignore_errors=True)
 
 
-def play(phones):
+def every_page_shows(phones, parts, stage):
+    for driver in phones:
+        wait_for(lambda: all(p in page_text(driver) for p in parts),
+                 f"{parts} on a page at {stage}")
+
+
+def play(phones, join):
+    """Plays to the winner and gives the winner's name."""
     seen = set()
-    reloaded = False
+    reloaded = replaced = False
     deadline = time.monotonic() + 240
     while time.monotonic() < deadline:
         now = screen()
         if "Scores at end of round" in now:
             seen.add("scores")
-            if " wins!" in now:
-                if not {"pick", "reword", "invent", "vote", "results", "reload"} <= seen:
+            if "The host goes on: press any key." not in now:
+                fail("the score table does not say who goes on")
+            every_page_shows(phones, ["Player", "Total", "The host goes on with a key."],
+                             "the score table")
+            won = re.search(r"║\s*(\S+) wins!", now)
+            if won:
+                if not {"pick", "reword", "invent", "vote", "results", "reload",
+                        "new phone"} <= seen:
                     fail(f"a stage was never seen: {sorted(seen)}")
+                every_page_shows(phones, [f"{won.group(1)} wins!"], "the winner")
                 keys("Enter")
-                return
+                return won.group(1)
             keys("Enter")
             wait_for(lambda: "Scores at end of round" not in screen(), "the score table gone")
             continue
         if "Correct choice was" in now:
             seen.add("results")
+            if "The host goes on: press any key." not in now:
+                fail("the results do not say who goes on")
+            # Every phone, the chooser's too, shows the results and its own points.
+            every_page_shows(phones, ["Correct choice was", "picked", "Your points this round"],
+                             "the results")
             keys("Enter")
             wait_for(lambda: "Correct choice was" not in screen(), "the results gone")
             continue
-        for driver, name in zip(phones, NAMES):
+        for index, name in enumerate(NAMES):
+            driver = phones[index]
             ask = asked(driver)
             if not ask:
                 continue
@@ -175,7 +204,7 @@ def play(phones):
                 if "Word selection" in now or "Choose a word" not in text:
                     fail("the word menu is not the chooser's alone")
                 others = [page_text(d) for d in phones if d is not driver]
-                if not all("is choosing a word" in t for t in others):
+                if not all("is choosing a word" in t and "Round " in t for t in others):
                     fail("the other phones do not say who chooses")
                 if PICTURE and not os.path.exists(PICTURE):
                     driver.save_screenshot(PICTURE)
@@ -187,6 +216,19 @@ def play(phones):
                     driver.refresh()
                     wait_for(lambda: asked(driver) == "vote", "the vote again after a reload")
                     seen.add("reload")
+                if not replaced and index == 2:
+                    # The phone dies; a new browser asks for the seat by its name, in capitals.
+                    replaced = True
+                    driver.quit()
+                    driver = phones[index] = phone(len(NAMES))
+                    join(driver, name.upper())
+                    wait_for(lambda: f"A new phone asks for {name.capitalize()}'s seat" in screen(),
+                             "the host asked for the seat")
+                    if "The host is asked to give you the seat" not in page_text(driver):
+                        fail("the new phone does not say that the host is asked")
+                    keys("y")
+                    wait_for(lambda: asked(driver) == "vote", "the vote on the new phone")
+                    seen.add("new phone")
             answer(driver, name, ask)
             wait_for(lambda: asked(driver) != ask or "Sent." in page_text(driver), "the answer")
         time.sleep(0.1)

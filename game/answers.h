@@ -73,6 +73,11 @@ class Answers {
   virtual std::vector<Integer> votes(const Morv& game, const std::vector<Ballot>& ballots) = 0;
   // The score table of the round is on the screen; the game ends after it when ENDGAME is set.
   virtual void scores_shown(const Morv& game) = 0;
+  // The results of a turn are on the screen, `lines` as the results window shows them; the
+  // points of the turn are in SCORE already.
+  virtual void results_shown(const Morv&, const std::vector<std::string>& /*lines*/) {}
+  // The key that goes on from the results or the score table; by default the next key pressed.
+  virtual char go_on(const Morv& game);
 };
 
 }  // namespace game

@@ -61,7 +61,7 @@ void Morv::SHOWSCORE() {
     console.write(std::string(NAM[WINNER]) + " wins!");
   }
   answers->scores_shown(*this);
-  CH = static_cast<char>(console.read_key().character());
+  CH = answers->go_on(*this);
   screen::ZAPWIN(ENTRYWIN);
   screen::ZAPWIN(ENTRYWIN2);
   console.clear();

@@ -85,26 +85,31 @@ void Morv::show_results() {
   ENTRYWIN = layout::make_window(layout::results_window(NP), WFORE, WBACK, screen::BORDER_DOUBLE,
                                  BARFORE, WBACK);
   screen::DISPWIN(ENTRYWIN);
-  console.write_line("Correct choice was " + std::to_string(N) + ".  File definition of " +
-                     std::string(W) + ":");
-  console.write_line(TRUEDEF);
-  console.write_line(" ");
+  std::vector<std::string> lines;
+  auto line = [&](const std::string& text) {
+    console.write_line(text);
+    lines.push_back(text);
+  };
+  line("Correct choice was " + std::to_string(N) + ".  File definition of " + std::string(W) + ":");
+  line(std::string(TRUEDEF));
+  line(" ");
   for (Integer J = 1; J <= NP; ++J) {
     if (!votes(J)) continue;
     if (GUESS[J] == N) {
-      console.write_line(std::string(NAM[J]) + " guessed correctly");
+      line(std::string(NAM[J]) + " guessed correctly");
       ++SCORE[J][1];
     } else if (NP > 1) {
       ++SCORE[PL][3];
       Integer K = GUESS[J];
       if (WHOSE[K] > 0) {
-        console.write_line(" Definition " + std::to_string(K) + " was chosen by " +
-                           std::string(NAM[J]) + ", point scored by " + std::string(NAM[WHOSE[K]]));
+        line(" Definition " + std::to_string(K) + " was chosen by " + std::string(NAM[J]) +
+             ", point scored by " + std::string(NAM[WHOSE[K]]));
         ++SCORE[WHOSE[K]][2];
       }
     }
   }
-  CH = static_cast<char>(console.read_key().character());
+  answers->results_shown(*this, lines);
+  CH = answers->go_on(*this);
   screen::ZAPWIN(ENTRYWIN);
 }
 

@@ -20,6 +20,7 @@ game::Integer PhoneAnswers::players(const game::Morv& game) {
   pc::Console& console = pc.console();
   const std::string link = address_ + "#" + room_.code();
   room_.wake_with([] { pc::machine().wake(); });
+  console.clear();  // the lobby, and the setup after it, cover the title screen
   screen::WINDOWPTR window = show_window(game, LOBBY_WINDOW, "Party on phones ", {});
   const std::vector<std::string> code = qr_rows(link);
   console.set_colour(pc::attribute(15, 0));

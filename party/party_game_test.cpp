@@ -40,6 +40,7 @@ class Player {
   }
   // Joins room `code` and plays on a thread of its own.
   void play(const std::string& code) {
+    code_ = code;
     phone_->send({{"type", "join"}, {"room", code}, {"name", name_}});
     thread_ = std::thread([this] { run(); });
   }
@@ -52,6 +53,8 @@ class Player {
   Player& operator=(const Player&) = delete;
 
   std::function<bool(const json& screen)> drop = [](const json&) { return false; };
+  // A dropped phone comes back as a new phone, which asks for the seat by this name.
+  std::string new_phone_as;
   std::vector<json> screens;  // every screen shown, in order
   std::string token;
   bool over = false;
@@ -74,7 +77,10 @@ class Player {
         phone_->close();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         phone_ = std::make_unique<PhoneClient>(port_);
-        phone_->send({{"type", "back"}, {"token", token}});
+        if (new_phone_as.empty())
+          phone_->send({{"type", "back"}, {"token", token}});
+        else
+          phone_->send({{"type", "join"}, {"room", code_}, {"name", new_phone_as}});
         ++comebacks;
         continue;
       }
@@ -87,7 +93,7 @@ class Player {
     }
   }
 
-  std::string name_;
+  std::string name_, code_;
   Answerer answer_;
   unsigned short port_;
   std::unique_ptr<PhoneClient> phone_;
@@ -107,11 +113,14 @@ json plain_answer(const std::string& name, const json& screen) {
 
 class PartyGameTest : public ::testing::Test {
  protected:
+  // The party's clock for the tests of a fixture; none by default.
+  static inline std::optional<std::chrono::seconds> clock;
   test_support::ScriptedBackend keys;
   std::vector<record::DEFINITION> words = test_support::numbered_words(30, 30);
   test_support::GameFolder folder{words};
   game::Morv game;
-  PhoneParty phones{"127.0.0.1", 0};
+  PhoneParty phones{"127.0.0.1", 0, clock};
+  int seats_handed_over = 0;
   std::vector<std::unique_ptr<Player>> players;
   std::function<bool(const std::string& screen)> skip = [](const std::string&) { return false; };
   bool ctrl_c_at_results = false;  // the host ends the program at the first results
@@ -140,16 +149,25 @@ class PartyGameTest : public ::testing::Test {
   int play() {
     keys.seat_player([this] {
       const std::string screen = shared_screen();
+      if (has(screen, "Party on phones") || has(screen, "Score needed")) {
+        EXPECT_FALSE(has(screen, "TTT")) << screen;  // the party's screens cover the title's cells
+      }
       if (has(screen, "Party on phones")) {
         if (phones.room().seats() == static_cast<int>(players.size())) keys.type("\n");
       } else if (has(screen, "Score needed")) {
         keys.type("5\n");
+      } else if (has(screen, "A new phone asks for")) {
+        ++seats_handed_over;
+        keys.type("y");
       } else if (has(screen, "Waiting for")) {
         if (skip(screen)) keys.press(pc::keys::ESC);
       } else if (has(screen, "Correct choice was") && ctrl_c_at_results) {
         keys.press(pc::keys::BREAK);
       } else {
         if (has(screen, "Correct choice was")) results.push_back(screen);
+        if (has(screen, "Correct choice was") || has(screen, "Scores at end of round")) {
+          EXPECT_TRUE(has(screen, "The host goes on: press any key.")) << screen;
+        }
         keys.type(" ");
       }
     });
@@ -185,11 +203,32 @@ TEST_F(PartyGameTest, ThreePhonesPlayAWholeGameToTheWinner) {
   }
   EXPECT_TRUE(picked && voted && invented && reworded);
   EXPECT_TRUE(ann.over);
-  bool told_winner = false;
-  for (const json& screen : ann.screens)
-    told_winner |= screen.value("winner", "") == std::string(game.NAM[game.winner()]);
-  EXPECT_TRUE(told_winner);
   EXPECT_EQ(phones.error_note(), "");
+  // Every phone, the chooser's too, followed the game: each turn's results with every voter's
+  // pick and the phone's own points, the score tables, and at the end the winner with the table.
+  const std::string winner(game.NAM[game.winner()]);
+  for (const auto& player : players) {
+    int results_seen = 0, round_points = 0, tables = 0;
+    for (const json& screen : player->screens) {
+      if (screen.contains("results")) {
+        ++results_seen;
+        round_points += screen["round_points"].get<int>();
+        EXPECT_EQ(screen["picks"].size(), 2u);
+        EXPECT_TRUE(has(screen["results"][0], "Correct choice was"));
+        EXPECT_EQ(screen["host"], "The host goes on with a key.");
+      }
+      if (screen.contains("scores")) ++tables;
+      if (screen["ask"] != "") {
+        EXPECT_TRUE(has(screen.value("turn", ""), "Round ")) << screen;
+      }
+    }
+    const json& last = player->screens.back();
+    EXPECT_EQ(results_seen, 3 * game.ROUND);
+    EXPECT_EQ(tables, game.ROUND + 1);  // each round's, and the last screen's
+    EXPECT_EQ(last["winner"], winner);
+    EXPECT_EQ(last["scores"].size(), 3u);
+    EXPECT_EQ(round_points, last["points"].get<int>());
+  }
 }
 
 // Ctrl-C at the keyboard ends the program, and every phone hears at once that the game is over.
@@ -291,6 +330,27 @@ TEST_F(PartyGameTest, APhoneReconnectsInTheMiddleOfTheVote) {
   EXPECT_GE(votes, 2);
 }
 
+// Bob's phone dies at a vote; a new phone asks for his seat by his name, the host hands it over,
+// and the new phone answers the vote and plays on.
+TEST_F(PartyGameTest, ASeatComesBackOnANewPhone) {
+  seat("ann");
+  Player& bob = seat("bob");
+  seat("cy");
+  std::atomic<int> drops = 0;
+  bob.drop = [&](const json& screen) { return screen["ask"] == "vote" && drops++ == 0; };
+  bob.new_phone_as = "BOB";
+  EXPECT_EQ(play(), 0);
+  wait_for_phones();
+  EXPECT_EQ(bob.comebacks, 1);
+  EXPECT_EQ(seats_handed_over, 1);
+  EXPECT_TRUE(bob.over);
+  EXPECT_GE(game.total(game.winner()), 5);
+  int votes = 0;
+  for (const json& screen : bob.screens) votes += screen["ask"] == "vote";
+  EXPECT_GE(votes, 2);
+  EXPECT_EQ(std::string(game.NAM[2]), "Bob");
+}
+
 TEST_F(PartyGameTest, ASkippedPlayerInventsNothingAndMisses) {
   seat("ann");
   seat("bob");
@@ -304,6 +364,37 @@ TEST_F(PartyGameTest, ASkippedPlayerInventsNothingAndMisses) {
   bool told = false;
   for (const json& screen : cy.screens) told |= screen.value("skipped", false);
   EXPECT_TRUE(told);
+}
+
+// With a clock, a phone that never answers is skipped when its time runs out, as by the host.
+class TimedPartyGameTest : public PartyGameTest {
+ protected:
+  static void SetUpTestSuite() { clock = std::chrono::seconds(1); }
+  static void TearDownTestSuite() { clock.reset(); }
+};
+
+TEST_F(TimedPartyGameTest, AClockThatRunsOutSkipsTheSeat) {
+  seat("ann");
+  seat("bob");
+  Player& cy = seat("cy", [](const json&) { return json{}; });  // never answers
+  bool counted = false;
+  skip = [&counted](const std::string& screen) {
+    counted |= has(screen, " s; Esc: go on)");
+    return has(screen, "(Esc: go on without)");  // Cy's turn as chooser has no clock
+  };
+  EXPECT_EQ(play(), 0);
+  wait_for_phones();
+  EXPECT_TRUE(counted);
+  EXPECT_EQ(game.SCORE[3][1], 0);
+  EXPECT_GE(game.total(game.winner()), 5);
+  int timed = 0, skipped = 0;
+  for (const json& screen : cy.screens) {
+    timed += screen.value("seconds", 0) == 1;
+    skipped += screen.value("skipped", false);
+  }
+  EXPECT_GT(timed, 0);
+  // Every invention and vote of Cy's ran out; the host skipped Cy's turns as chooser besides.
+  EXPECT_GE(skipped, timed);
 }
 
 TEST_F(PartyGameTest, SixtyIdleConnectionsBesideAGame) {

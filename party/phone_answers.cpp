@@ -1,6 +1,7 @@
 // The questions of a turn put to the phones, and the shared screen while they answer.
 #include "party/phone_answers.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "game/morv.h"
@@ -16,22 +17,8 @@ using game::Morv;
 using nlohmann::json;
 namespace layout = game::layout;
 
-// The status window: one row across the screen's foot.
-constexpr layout::Rect STATUS_WINDOW{2, 24, 79, 24};
-
 std::string utf8(std::string_view cp437) {
   return pc::cp437_to_utf8(cp437);
-}
-
-// The players' names; with `room`, those whose phone is not connected marked "(away)".
-std::string names(const Morv& game, const std::vector<int>& seats, Room* room = nullptr) {
-  std::string text;
-  for (int seat : seats) {
-    if (!text.empty()) text += ", ";
-    text += std::string(game.NAM[seat]);
-    if (room && !room->connected(seat)) text += " (away)";
-  }
-  return text;
 }
 
 }  // namespace
@@ -51,44 +38,22 @@ screen::WINDOWPTR PhoneAnswers::show_window(const Morv& game, const layout::Rect
   return window;
 }
 
-std::vector<std::optional<Answer>> PhoneAnswers::collect(const Morv& game,
-                                                         const std::vector<int>& seats) {
-  pc::Machine& pc = pc::machine();
-  std::vector<std::optional<Answer>> answers(seats.size());
-  std::vector<bool> skipped(seats.size(), false);
-  screen::WINDOWPTR status =
-      layout::make_window(STATUS_WINDOW, game.BARFORE, game.BARBACK, screen::BORDER_NONE, 0, 0);
-  screen::DISPWIN(status);
-  std::string shown;
-  for (;;) {
-    std::vector<int> waiting, answered;
-    for (std::size_t i = 0; i < seats.size(); ++i) {
-      if (!answers[i] && !skipped[i]) answers[i] = room_.answer(seats[i]);
-      (answers[i] || skipped[i] ? answered : waiting).push_back(seats[i]);
-    }
-    if (waiting.empty()) break;
-    std::string line = "Waiting for " + names(game, waiting, &room_) + " (Esc: go on without)";
-    if (!answered.empty()) line += ".  Done: " + names(game, answered);
-    if (line != shown) {
-      screen::CLEARWIN(game.BARFORE, game.BARBACK);
-      screen::GOTOWIN(1, 1);
-      pc.console().write(std::string_view(line).substr(0, 78));
-      shown = line;
-    }
-    if (pc.wait_key_or_wake() != pc::keys::ESC) continue;
-    for (std::size_t i = 0; i < seats.size(); ++i) {
-      if (answers[i]) continue;
-      skipped[i] = true;
-      room_.skip(seats[i]);
-    }
-  }
-  screen::ZAPWIN(status);
-  return answers;
+void PhoneAnswers::show(const Morv& game, int seat, json screen, Ask ask,
+                        std::vector<int> choices) {
+  if (game.PL > 0)
+    screen["turn"] = "Round " + std::to_string(game.ROUND) + ", " + utf8(game.NAM[game.PL]) +
+                     (seat == game.PL ? " (you)" : "") + " chooses";
+  room_.show(seat, std::move(screen), ask, std::move(choices));
+}
+
+json PhoneAnswers::timed(json screen) const {
+  if (clock_) screen["seconds"] = clock_->count();
+  return screen;
 }
 
 void PhoneAnswers::tell_others(const Morv& game, int except, const std::string& text) {
   for (int seat = 1; seat <= game.NP; ++seat)
-    if (seat != except) room_.show(seat, {{"text", utf8(text)}});
+    if (seat != except) show(game, seat, {{"text", utf8(text)}});
 }
 
 std::optional<Integer> PhoneAnswers::word_choice(const Morv& game,
@@ -103,14 +68,14 @@ std::optional<Integer> PhoneAnswers::word_choice(const Morv& game,
   }
   const std::string name(game.NAM[game.PL]);
   tell_others(game, game.PL, name + " is choosing a word.");
-  room_.show(game.PL, {{"text", "Choose a word"}, {"candidates", offered}}, Ask::PICK, items);
+  show(game, game.PL, {{"text", "Choose a word"}, {"candidates", offered}}, Ask::PICK, items);
   std::optional<Answer> pick = collect(game, {game.PL}).front();
   if (!pick) return std::nullopt;
   return static_cast<Integer>(pick->number);
 }
 
 std::optional<game::Word> PhoneAnswers::own_word(const Morv& game) {
-  room_.show(game.PL, {{"text", "A word of your own"}}, Ask::OWN_WORD);
+  show(game, game.PL, {{"text", "A word of your own"}}, Ask::OWN_WORD);
   std::optional<Answer> own = collect(game, {game.PL}).front();
   if (!own) return std::nullopt;
   return game::Word{own->word, own->speech, own->text};
@@ -124,14 +89,14 @@ std::string PhoneAnswers::rewording(const Morv& game, const std::string& word,
       show_window(game, layout::REPHRASING_WINDOW, "Rephrasing of definition by current player ",
                   {"The word for this round is " + word,
                    name + " is putting its definition in their own words."});
-  room_.show(game.PL,
-             {{"text", "Put the definition in your own words (leave it empty to keep it)"},
-              {"word", utf8(word)},
-              {"definition", utf8(definition)}},
-             Ask::REWORD);
+  show(game, game.PL,
+       {{"text", "Put the definition in your own words (leave it empty to keep it)"},
+        {"word", utf8(word)},
+        {"definition", utf8(definition)}},
+       Ask::REWORD);
   std::optional<Answer> reworded = collect(game, {game.PL}).front();
   screen::ZAPWIN(window);
-  room_.show(game.PL, {{"text", "The others are inventing definitions."}});
+  show(game, game.PL, {{"text", "The others are inventing definitions."}});
   return reworded ? reworded->text : "";
 }
 
@@ -142,15 +107,16 @@ game::PlayerTexts PhoneAnswers::inventions(const Morv& game, const std::string& 
   for (int seat = 1; seat <= game.NP; ++seat) {
     if (seat == game.PL) continue;
     inventors.push_back(seat);
-    room_.show(seat, {{"text", utf8(question)}, {"word", utf8(word)}, {"speech", utf8(speech)}},
-               Ask::INVENT);
+    show(game, seat,
+         timed({{"text", utf8(question)}, {"word", utf8(word)}, {"speech", utf8(speech)}}),
+         Ask::INVENT);
   }
   pc::machine().console().clear();
   screen::WINDOWPTR window =
       show_window(game, layout::INVENTION_WINDOW, "Definitions from other players ",
                   {"The word: " + word + " (" + speech + ")",
                    "Everyone but " + std::string(game.NAM[game.PL]) + ": invent its definition."});
-  std::vector<std::optional<Answer>> answers = collect(game, inventors);
+  std::vector<std::optional<Answer>> answers = collect(game, inventors, true);
   screen::ZAPWIN(window);
   game::PlayerTexts texts;
   for (std::size_t i = 0; i < inventors.size(); ++i)
@@ -167,7 +133,7 @@ std::vector<Integer> PhoneAnswers::votes(const Morv& game,
   std::vector<int> voters;
   for (const game::Ballot& ballot : ballots) {
     if (ballot.choices.empty()) {
-      room_.show(ballot.voter, {{"text", "Nothing to vote for this time."}});
+      show(game, ballot.voter, {{"text", "Nothing to vote for this time."}});
       continue;
     }
     json items = json::array();
@@ -177,13 +143,15 @@ std::vector<Integer> PhoneAnswers::votes(const Morv& game,
       slots.push_back(choice.slot);
     }
     voters.push_back(ballot.voter);
-    room_.show(ballot.voter,
-               {{"text", utf8("Which is the definition of " + std::string(game.W) + "?")},
-                {"items", items}},
-               Ask::VOTE, slots);
+    json screen = {{"text", utf8("Which is the definition of " + std::string(game.W) + "?")},
+                   {"items", items}};
+    const auto own = std::find(game.WHOSE.begin() + 1, game.WHOSE.end(), ballot.voter);
+    if (own != game.WHOSE.end() && own - game.WHOSE.begin() <= game.NITEMS)
+      screen["own_slot"] = own - game.WHOSE.begin();
+    show(game, ballot.voter, timed(std::move(screen)), Ask::VOTE, slots);
   }
-  if (!game.votes(game.PL)) room_.show(game.PL, {{"text", "The others are voting."}});
-  const std::vector<std::optional<Answer>> answers = collect(game, voters);
+  if (!game.votes(game.PL)) show(game, game.PL, {{"text", "The others are voting."}});
+  const std::vector<std::optional<Answer>> answers = collect(game, voters, true);
   // The voters are the ballots with choices, in their order.
   std::vector<Integer> cast;
   std::size_t next = 0;
@@ -193,23 +161,6 @@ std::vector<Integer> PhoneAnswers::votes(const Morv& game,
   }
   screen::ZAPMNU(menu);
   return cast;
-}
-
-void PhoneAnswers::scores_shown(const Morv& game) {
-  const Integer winner = game.ENDGAME ? game.winner() : Integer{0};
-  for (Integer J = 1; J <= game.NP; ++J) {
-    json screen = {{"text", game.ENDGAME ? "The game is over." : "Scores after this round"},
-                   {"points", game.total(J)},
-                   {"needed", game.NWIN}};
-    if (winner > 0) screen["winner"] = utf8(game.NAM[winner]);
-    room_.show(J, screen);
-  }
-}
-
-void PhoneAnswers::game_over(const Morv& game) {
-  room_.wake_with({});  // the game waits no more
-  for (Integer J = 1; J <= game.NP; ++J)
-    room_.show(J, {{"text", "The game is over."}, {"points", game.total(J)}, {"over", true}});
 }
 
 }  // namespace party

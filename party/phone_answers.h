@@ -5,12 +5,19 @@
 //
 // A missing phone never stalls the party: Esc at the keyboard goes on without the players not yet
 // answered (an empty invention, a vote that misses; a chooser skipped takes the first word and
-// keeps its definition).
+// keeps its definition). With a clock, inventions and votes not given in time are skipped so.
+// While the game waits, a new phone's claim on an away seat is put to the host (Y or N).
+//
+// Every screen of a turn tells the phone where the game is (the round and whose word); after
+// each turn every phone reads its results, after each round the score table, and at the end the
+// winner, which stays when the program has gone.
 //
 // The answers only read the game; they give back what the phones answered and show windows of
 // their own on the shared screen.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +25,7 @@
 #include "game/answers.h"
 #include "game/layout.h"
 #include "party/net/messages.h"
+#include "pc/keys.h"
 #include "screen/window.h"
 
 namespace party {
@@ -27,7 +35,9 @@ class Room;
 class PhoneAnswers final : public game::Answers {
  public:
   // `address` is what the phones open, http://HOST:PORT/.
-  PhoneAnswers(Room& room, std::string address) : room_(room), address_(std::move(address)) {}
+  // `clock`, when given, is the time each invention and vote may take.
+  PhoneAnswers(Room& room, std::string address, std::optional<std::chrono::seconds> clock = {})
+      : room_(room), address_(std::move(address)), clock_(clock) {}
 
   // The lobby: the QR code, the address and the room code, and the names as they join, until the
   // host presses Enter with one to six seated.
@@ -43,6 +53,9 @@ class PhoneAnswers final : public game::Answers {
   std::vector<game::Integer> votes(const game::Morv& game,
                                    const std::vector<game::Ballot>& ballots) override;
   void scores_shown(const game::Morv& game) override;
+  void results_shown(const game::Morv& game, const std::vector<std::string>& lines) override;
+  // The host goes on with any key; a line on the shared screen says so.
+  char go_on(const game::Morv& game) override;
 
   // Tells every phone that the game is over.
   void game_over(const game::Morv& game);
@@ -51,7 +64,19 @@ class PhoneAnswers final : public game::Answers {
   // Waits for the answers of `seats`, or for the host to skip them; a skipped seat's is nothing,
   // and its phone is told. The status window names who has answered and whom the game waits for.
   // Sleeps until a key or the room wakes it.
-  std::vector<std::optional<Answer>> collect(const game::Morv& game, const std::vector<int>& seats);
+  // With `timed` and a clock, seats that have not answered when it runs out are skipped.
+  std::vector<std::optional<Answer>> collect(const game::Morv& game, const std::vector<int>& seats,
+                                             bool timed = false);
+  // One wait for a key or the room, at most `limit`; a claim on a seat is settled first.
+  std::optional<pc::Key> wait(const game::Morv& game,
+                              std::optional<std::chrono::milliseconds> limit = std::nullopt);
+  // Asks the host whether the new phone takes `seat`, until they say or the claim is gone.
+  void settle_claim(const game::Morv& game, int seat);
+  // Shows the seat `screen` with where the game is, and asks it `ask` (Room::show).
+  void show(const game::Morv& game, int seat, nlohmann::json screen, Ask ask = Ask::NOTHING,
+            std::vector<int> choices = {});
+  // The clock's seconds for a timed question's screen.
+  nlohmann::json timed(nlohmann::json screen) const;
   // Every seat but `except` is shown `text` and asked nothing.
   void tell_others(const game::Morv& game, int except, const std::string& text);
   // A window of the shared screen over `rect`, titled, with `lines`, shown until removed.
@@ -60,6 +85,8 @@ class PhoneAnswers final : public game::Answers {
 
   Room& room_;
   std::string address_;
+  std::optional<std::chrono::seconds> clock_;
+  std::array<int, record::MOST_PLAYERS + 1> totals_{};  // each player's total before the turn
 };
 
 }  // namespace party

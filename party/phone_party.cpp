@@ -34,12 +34,13 @@ std::string link_host(const std::string& address) {
   return address.find(':') == std::string::npos ? address : "[" + address + "]";
 }
 
-PhoneParty::PhoneParty(const std::string& address, unsigned short port)
+PhoneParty::PhoneParty(const std::string& address, unsigned short port,
+                       std::optional<std::chrono::seconds> clock)
     : server_(address, port),
       room_(new_room_code(),
             [this](ConnectionId to, std::string text) { server_.send(to, std::move(text)); }),
       link_("http://" + link_host(address) + ":" + std::to_string(server_.port()) + "/"),
-      phones_(room_, link_) {}
+      phones_(room_, link_, clock) {}
 
 void PhoneParty::start() {
   server_.start([this](ConnectionId from, const std::string& where,

@@ -3,6 +3,8 @@
 // and stops before the room goes.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "party/net/room.h"
@@ -15,8 +17,9 @@ class PhoneParty {
  public:
   // Listens on `address` and `port` (0: any free port); throws when it cannot. The phones are
   // told to open http://HOST:PORT/, HOST the address or, for any address, this machine's own on
-  // its network.
-  PhoneParty(const std::string& address, unsigned short port);
+  // its network. `clock`, when given, is the time each invention and vote may take.
+  PhoneParty(const std::string& address, unsigned short port,
+             std::optional<std::chrono::seconds> clock = {});
   // Starts the network thread: the phones are served from here on.
   void start();
   ~PhoneParty();

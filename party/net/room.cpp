@@ -42,6 +42,10 @@ void Room::receive(ConnectionId connection, const std::string& address, std::str
 
 void Room::closed(ConnectionId connection) {
   Hold hold(lock_);
+  if (claim_ && claim_->connection == connection) {
+    claim_.reset();
+    wake_game();
+  }
   if (Seat* seat = seat_of(connection)) {
     seat->connection.reset();
     wake_game();
@@ -54,13 +58,41 @@ void Room::join(ConnectionId connection, const std::string& address, const Join&
   if (!try_once(address, now)) return refuse(connection, "too many tries: wait a little");
   if (!same_secret(message.room, code_)) return refuse(connection, "wrong room code");
   tries_[address].left += 1;  // a join that gets in costs no try
-  if (!doors_open_) return refuse(connection, "the game has started");
+  if (!doors_open_) return ask_for_seat(connection, message);
+  if (seat_named(message.name) < seats_.size()) return refuse(connection, "that name is taken");
   if (seats_.size() == MAX_SEATS) return refuse(connection, "the room is full");
   Seat& joined = seats_.emplace_back();
   joined.token = new_token();
   joined.name = message.name;
   joined.screen = json{{"text", "Waiting for the game to start."}};
-  seat(connection, seats_.size() - 1);
+  seat(connection, seats_.size() - 1, now);
+}
+
+void Room::ask_for_seat(ConnectionId connection, const Join& message) {
+  const std::size_t index = seat_named(message.name);
+  if (index == seats_.size()) return refuse(connection, "the game has started");
+  if (seats_[index].connection) return refuse(connection, "that seat's phone is connected");
+  if (claim_) drop_claim("another phone asked for a seat");
+  claim_ = Claim{connection, index};
+  send_(connection,
+        message_text({{"type", "claiming"}, {"name", pc::cp437_to_utf8(seats_[index].name)}}));
+  wake_game();
+}
+
+void Room::drop_claim(const std::string& reason) {
+  refuse(claim_->connection, reason);
+  claim_.reset();
+  wake_game();
+}
+
+std::size_t Room::seat_named(const std::string& name) {
+  auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+  auto same = [&](const Seat& seat) {
+    return std::equal(seat.name.begin(), seat.name.end(), name.begin(), name.end(),
+                      [&](char a, char b) { return lower(a) == lower(b); });
+  };
+  return static_cast<std::size_t>(std::find_if(seats_.begin(), seats_.end(), same) -
+                                  seats_.begin());
 }
 
 void Room::come_back(ConnectionId connection, const std::string& address, const Back& message,
@@ -70,7 +102,8 @@ void Room::come_back(ConnectionId connection, const std::string& address, const 
   for (std::size_t i = 0; i < seats_.size(); ++i) {
     if (same_secret(message.token, seats_[i].token)) {
       tries_[address].left += 1;
-      return seat(connection, i);
+      if (claim_ && claim_->seat == i) drop_claim("the seat's phone came back");
+      return seat(connection, i, now);
     }
   }
   refuse(connection, "no such seat");
@@ -110,7 +143,7 @@ bool Room::try_once(const std::string& address, Clock::time_point now) {
   return true;
 }
 
-void Room::seat(ConnectionId connection, std::size_t index) {
+void Room::seat(ConnectionId connection, std::size_t index, Clock::time_point now) {
   Seat& seat = seats_[index];
   if (seat.connection) send_(*seat.connection, message_text({{"type", "moved"}}));
   wake_game();
@@ -119,20 +152,27 @@ void Room::seat(ConnectionId connection, std::size_t index) {
                                   {"token", seat.token},
                                   {"seat", index + 1},
                                   {"name", pc::cp437_to_utf8(seat.name)}}));
-  send_screen(seat);
+  send_screen(seat, now);
 }
 
 void Room::refuse(ConnectionId connection, const std::string& reason) {
   send_(connection, message_text({{"type", "refused"}, {"reason", reason}}));
 }
 
-void Room::send_screen(const Seat& seat) {
+void Room::send_screen(const Seat& seat, Clock::time_point now) {
   if (!seat.connection) return;
   json message = seat.screen;
+  if (auto seconds = message.find("seconds"); seconds != message.end() && seconds->is_number()) {
+    const auto gone = std::chrono::duration_cast<std::chrono::seconds>(now - seat.shown_at);
+    *seconds = std::max<long long>(seconds->get<long long>() - gone.count(), 0);
+  }
   message["type"] = "screen";
   message["ask"] = seat.answer ? "" : ask_name(seat.ask);
   if (seat.ask != Ask::NOTHING && !seat.answer) message["question"] = seat.question;
-  if (seat.answer) message["sent"] = true;
+  if (seat.answer) {
+    message["sent"] = true;
+    if (!seat.answer->text.empty()) message["sent_text"] = pc::cp437_to_utf8(seat.answer->text);
+  }
   send_(*seat.connection, message_text(message));
 }
 
@@ -162,7 +202,7 @@ void Room::close_doors() {
   doors_open_ = false;
 }
 
-void Room::show(int seat, json screen, Ask ask, std::vector<int> choices) {
+void Room::show(int seat, json screen, Ask ask, std::vector<int> choices, Clock::time_point now) {
   Hold hold(lock_);
   Seat& s = seats_.at(static_cast<std::size_t>(seat - 1));
   s.screen = std::move(screen);
@@ -170,7 +210,8 @@ void Room::show(int seat, json screen, Ask ask, std::vector<int> choices) {
   s.question = ask == Ask::NOTHING ? 0 : ++last_question_;
   s.choices = std::move(choices);
   s.answer.reset();
-  send_screen(s);
+  s.shown_at = now;
+  send_screen(s, now);
 }
 
 void Room::skip(int seat) {
@@ -180,6 +221,22 @@ void Room::skip(int seat) {
 std::optional<Answer> Room::answer(int seat) {
   Hold hold(lock_);
   return seats_.at(static_cast<std::size_t>(seat - 1)).answer;
+}
+
+std::optional<int> Room::claim() {
+  Hold hold(lock_);
+  if (!claim_) return std::nullopt;
+  return static_cast<int>(claim_->seat + 1);
+}
+
+void Room::settle_claim(bool hand_over) {
+  Hold hold(lock_);
+  if (!claim_) return;
+  if (!hand_over) return drop_claim("the host kept the seat for its phone");
+  const Claim claim = *claim_;
+  claim_.reset();
+  seats_[claim.seat].token = new_token();
+  seat(claim.connection, claim.seat, Clock::now());
 }
 
 }  // namespace party

@@ -13,6 +13,11 @@
 // closed one is refused, and the phone is shown where the game is now. A number the question
 // offers (an item to pick, a slot to vote for) must be one of its choices.
 //
+// A seat survives a new phone: once the game has started, a join with the name of a seat whose
+// phone is away asks for that seat. The game asks the host (claim, settle_claim); handed over, the
+// seat gets a new token, so the old one acts no more, and the new phone is shown the seat's
+// question. Names are unique in a room, letters' case aside.
+//
 // The game thread waits for the room and the keyboard at once: the room calls the Wake function
 // it is given whenever what the game waits for may have changed (a seat taken or back, an answer,
 // a phone gone).
@@ -68,12 +73,18 @@ class Room {
   void close_doors();
   // Shows the seat `screen` (a JSON object) and asks it `ask`, a new question; `choices` are the
   // numbers its answer may give (the items of a pick, the slots of a vote). A seat asked nothing
-  // keeps the screen without a question. The question asked before, if open, closes.
-  void show(int seat, nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> choices = {});
+  // keeps the screen without a question. The question asked before, if open, closes. A screen's
+  // "seconds" (a clock's) count from `now`: a phone shown it again reads the seconds left.
+  void show(int seat, nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> choices = {},
+            Clock::time_point now = Clock::now());
   // The game went on without the seat's answer: its question closes and its phone is told.
   void skip(int seat);
   // The seat's answer to the question it is asked now, once given.
   std::optional<Answer> answer(int seat);
+  // The seat a new phone asks for, while one does.
+  std::optional<int> claim();
+  // The host's word on the claim: the new phone takes the seat, or is refused.
+  void settle_claim(bool hand_over);
 
  private:
   struct Seat {
@@ -84,6 +95,11 @@ class Room {
     long long question = 0;
     std::vector<int> choices;
     std::optional<Answer> answer;
+    Clock::time_point shown_at;
+  };
+  struct Claim {
+    ConnectionId connection;
+    std::size_t seat;
   };
   struct Tries {
     double left = FAILED_JOINS;
@@ -95,12 +111,17 @@ class Room {
   void come_back(ConnectionId connection, const std::string& address, const Back& message,
                  Clock::time_point now) MORV_REQUIRES(lock_);
   void reply(ConnectionId connection, const Reply& message) MORV_REQUIRES(lock_);
+  // A join after the doors closed: a claim on the away seat of that name.
+  void ask_for_seat(ConnectionId connection, const Join& message) MORV_REQUIRES(lock_);
+  void drop_claim(const std::string& reason) MORV_REQUIRES(lock_);
+  // The seat of `name`, letters' case aside; seats_.size() for none.
+  std::size_t seat_named(const std::string& name) MORV_REQUIRES(lock_);
   // Takes one try of `address`; false when it has none left.
   bool try_once(const std::string& address, Clock::time_point now) MORV_REQUIRES(lock_);
-  void seat(ConnectionId connection, std::size_t index) MORV_REQUIRES(lock_);
+  void seat(ConnectionId connection, std::size_t index, Clock::time_point now) MORV_REQUIRES(lock_);
   void refuse(ConnectionId connection, const std::string& reason);
   void wake_game() MORV_REQUIRES(lock_);
-  void send_screen(const Seat& seat) MORV_REQUIRES(lock_);
+  void send_screen(const Seat& seat, Clock::time_point now = Clock::now()) MORV_REQUIRES(lock_);
   Seat* seat_of(ConnectionId connection) MORV_REQUIRES(lock_);
 
   Lock lock_;
@@ -110,6 +131,7 @@ class Room {
   long long last_question_ MORV_GUARDED_BY(lock_) = 0;
   bool doors_open_ MORV_GUARDED_BY(lock_) = true;
   std::vector<Seat> seats_ MORV_GUARDED_BY(lock_);
+  std::optional<Claim> claim_ MORV_GUARDED_BY(lock_);
   std::map<std::string, Tries> tries_ MORV_GUARDED_BY(lock_);
 };
 

@@ -158,6 +158,20 @@ TEST_F(RoomTest, APhoneComesBackToItsSeatAndQuestion) {
   EXPECT_EQ(room.answer(1)->text, "kept");
 }
 
+// A phone back in the middle of a timed question reads the seconds left, not the whole time.
+TEST_F(RoomTest, AClocksSecondsCountFromTheQuestion) {
+  const std::string ann = join(1, "ann");
+  room.show(1, {{"seconds", 30}}, Ask::VOTE, {2}, now);
+  EXPECT_EQ(screen(1)["seconds"], 30);
+  room.closed(1);
+  now += std::chrono::seconds(12);
+  say(2, {{"type", "back"}, {"token", ann}});
+  EXPECT_EQ(screen(2)["seconds"], 18);
+  now += std::chrono::seconds(60);
+  say(3, {{"type", "back"}, {"token", ann}});
+  EXPECT_EQ(screen(3)["seconds"], 0);
+}
+
 TEST_F(RoomTest, FailedJoinsAreLimitedInRateByAddress) {
   const json wrong = {{"type", "join"}, {"room", "XXXXX"}, {"name", "eve"}};
   const json right = {{"type", "join"}, {"room", "ACDEF"}, {"name", "eve"}};
@@ -170,7 +184,7 @@ TEST_F(RoomTest, FailedJoinsAreLimitedInRateByAddress) {
   say(2, right, "10.0.0.3");  // another address is not held up
   EXPECT_EQ(last(2)["type"], "seated");
   now += FAILED_JOIN_REFILL;
-  say(1, right);
+  say(1, {{"type", "join"}, {"room", "ACDEF"}, {"name", "eva"}});  // names are unique
   EXPECT_EQ(last(1)["type"], "seated");
 }
 
@@ -178,6 +192,53 @@ TEST_F(RoomTest, SixSeatsAtMost) {
   for (ConnectionId c = 1; c <= MAX_SEATS; ++c) join(c, "p" + std::to_string(c));
   say(7, {{"type", "join"}, {"room", "ACDEF"}, {"name", "seventh"}});
   EXPECT_EQ(last(7)["reason"], "the room is full");
+}
+
+TEST_F(RoomTest, NamesAreUniqueWhateverTheirCase) {
+  join(1, "ann");
+  say(2, {{"type", "join"}, {"room", "ACDEF"}, {"name", "ANN"}});
+  EXPECT_EQ(last(2)["reason"], "that name is taken");
+  EXPECT_EQ(join(3, "anne").size(), TOKEN_DIGITS);
+  EXPECT_EQ(room.seats(), 2);
+}
+
+// Once the game has started, a join with an away seat's name asks the host for that seat; handed
+// over, the new phone has the seat and its question, and the old token acts no more.
+TEST_F(RoomTest, AnAwaySeatGoesToANewPhoneWhenTheHostSaysSo) {
+  const std::string ann = join(1, "ann");
+  join(2, "bob");
+  room.close_doors();
+  room.show(1, {{"text", "vote"}}, Ask::VOTE, {2});
+  const json claim = {{"type", "join"}, {"room", "ACDEF"}, {"name", "Ann"}};
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  for (const Case& refused :
+       {Case{"bob", "that seat's phone is connected"}, Case{"cy", "the game has started"}}) {
+    say(8, {{"type", "join"}, {"room", "ACDEF"}, {"name", refused.name}});
+    EXPECT_EQ(last(8)["reason"], refused.reason);
+  }
+  room.closed(1);
+  say(8, claim);
+  EXPECT_EQ(last(8)["type"], "claiming");
+  EXPECT_EQ(room.claim(), 1);
+  room.settle_claim(false);
+  EXPECT_EQ(last(8)["reason"], "the host kept the seat for its phone");
+  EXPECT_EQ(room.claim(), std::nullopt);
+  say(9, claim);
+  room.closed(9);  // a claim whose phone is gone is dropped
+  EXPECT_EQ(room.claim(), std::nullopt);
+  say(9, claim);
+  room.settle_claim(true);
+  const std::string fresh = last(9).value("token", "");
+  EXPECT_EQ(last(9)["seat"], 1);
+  EXPECT_NE(fresh, ann);
+  EXPECT_EQ(screen(9)["ask"], "vote");
+  say(1, {{"type", "back"}, {"token", ann}});
+  EXPECT_EQ(last(1)["reason"], "no such seat");
+  say(9, reply("vote", fresh, question(9), {{"slot", 2}}));
+  EXPECT_EQ(room.answer(1)->number, 2);
 }
 
 TEST_F(RoomTest, ScreensGoToTheirSeatAlone) {
