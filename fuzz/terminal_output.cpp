@@ -17,7 +17,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -111,6 +110,7 @@ class Session {
     if (!palette_->colour()) caps_.setaf = caps_.setab = caps_.setf = caps_.setb = caps_.op = "";
     enter_ = caps_.smacs.empty() ? "" : entry.enter;
     output_.emplace(caps_);
+    line_drawing_.emplace(enter_ + caps_.smacs);
     model_.feed(enter_);
     restart(in);
   }
@@ -168,14 +168,7 @@ class Session {
   // What the terminal shows for `cell`'s text.
   std::string glyph(const TerminalCell& cell) {
     std::string text(cell.text.data(), cell.length);
-    if (!cell.line_drawing) return text;
-    auto [known, added] = line_drawing_.try_emplace(text);
-    if (added) {
-      test_support::TerminalModel alone(1, 1);
-      alone.feed(enter_ + caps_.smacs + text);
-      known->second = alone.row_text(0);
-    }
-    return known->second;
+    return cell.line_drawing ? (*line_drawing_)(text) : text;
   }
 
   void check_cell(int row, int col) {
@@ -216,7 +209,7 @@ class Session {
   test_support::TerminalModel model_{1, 1};
   std::vector<TerminalCell> given_;
   std::optional<CursorPlace> cursor_;
-  std::map<std::string, std::string> line_drawing_;
+  std::optional<test_support::LineDrawingGlyphs> line_drawing_;
 };
 
 // A plain cell as the size notice draws it: printable ASCII in the terminal's own colours.
