@@ -135,7 +135,9 @@ class WriterOnAModel : public test_support::ScriptedBackend {
         if (wrong++ == 0 && wrong_frames_ < 3)
           ADD_FAILURE() << "frame " << frames_ << ": cell (" << row << ", " << col << ") shows '"
                         << shown.text << "' instead of '" << want.text << "'"
-                        << (shown.text == want.text ? " in another look or colour" : "");
+                        << (shown.text == want.text ? " in another look or colour" : "")
+                        << "; the row shows\n"
+                        << model_.row_text(at_row, left_, left_ + pc::SCREEN_COLS);
       }
     }
     if (cursor.visible() && (model_.cursor_row() != top_ + cursor.row - 1 ||

@@ -35,11 +35,11 @@ const VTermScreenCallbacks CALLBACKS = [] {
 SeenCell::SeenCell(std::string shown_text, CellLook shown_look, CellColours shown_colours)
     : text(std::move(shown_text)), look(shown_look), colours(shown_colours) {
   if (text != " ") return;
-  look.bold = look.blink = false;
   if (look.reverse) {
     look.own_back = true;
     colours.back = -1;
   } else {
+    look.bold = look.blink = false;
     look.own_fore = true;
     colours.fore = -1;
   }

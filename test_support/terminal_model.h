@@ -30,8 +30,8 @@ struct CellColours {
 };
 
 // How a cell looks to the eye: its text, and of its colours and attributes only those that show.
-// A blank shows neither bold nor blink nor its foreground (when reversed: its background), so
-// two blanks that differ only there are the same.
+// A blank shows neither its foreground nor bold nor blink; a reversed one, whose foreground is
+// what shows, not its background. Two blanks that differ only there are the same.
 struct SeenCell {
   std::string text;
   CellLook look;
