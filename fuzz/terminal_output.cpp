@@ -73,7 +73,8 @@ std::string TerminalCapabilities::*const DROPPABLE[] = {
     &TerminalCapabilities::rev,   &TerminalCapabilities::op,    &TerminalCapabilities::smacs,
     &TerminalCapabilities::rmacs, &TerminalCapabilities::civis, &TerminalCapabilities::cnorm,
     &TerminalCapabilities::smam,  &TerminalCapabilities::rmam,  &TerminalCapabilities::el,
-    &TerminalCapabilities::ech,   &TerminalCapabilities::rep,
+    &TerminalCapabilities::ech,   &TerminalCapabilities::rep,   &TerminalCapabilities::cub,
+    &TerminalCapabilities::cub1,  &TerminalCapabilities::cr,    &TerminalCapabilities::cud1,
 };
 
 // The input, read a byte at a time; zeros once it runs out.

@@ -23,7 +23,9 @@ struct StringCapability {
 constexpr StringCapability STRINGS[] = {
     {"cup", &TerminalCapabilities::cup},     {"hpa", &TerminalCapabilities::hpa},
     {"vpa", &TerminalCapabilities::vpa},     {"cuf", &TerminalCapabilities::cuf},
-    {"cuf1", &TerminalCapabilities::cuf1},   {"clear", &TerminalCapabilities::clear},
+    {"cuf1", &TerminalCapabilities::cuf1},   {"cub", &TerminalCapabilities::cub},
+    {"cub1", &TerminalCapabilities::cub1},   {"cr", &TerminalCapabilities::cr},
+    {"cud1", &TerminalCapabilities::cud1},   {"clear", &TerminalCapabilities::clear},
     {"ed", &TerminalCapabilities::ed},       {"el", &TerminalCapabilities::el},
     {"ech", &TerminalCapabilities::ech},     {"rep", &TerminalCapabilities::rep},
     {"sgr0", &TerminalCapabilities::sgr0},   {"bold", &TerminalCapabilities::bold},

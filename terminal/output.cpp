@@ -135,17 +135,46 @@ void TerminalOutput::move_to(int row, int col) {
   if (cursor_known_ && row == row_) {
     consider(with_parameters(caps_.hpa, col));
     if (col > col_) {
-      if (col == col_ + 1) consider(with_parameters(caps_.cuf1, 0));
-      consider(with_parameters(caps_.cuf, col - col_));
+      consider(forward(col - col_));
       consider(rewrite_up_to(col));
+    } else {
+      if (col == col_ - 1) consider(with_parameters(caps_.cub1, 0));
+      consider(with_parameters(caps_.cub, col_ - col));
     }
   } else if (cursor_known_ && col == col_) {
     consider(with_parameters(caps_.vpa, row));
   }
+  // A carriage return, and a line feed to the next row, work even where the cursor waits to wrap;
+  // but one that leaves the cursor in its column (one column wide) may leave it waiting, as in
+  // libvterm's model.
+  const bool returns = row_known_ && (cursor_known_ || cols_ > 1) && !caps_.cr.empty();
+  if (returns && (row == row_ || (row == row_ + 1 && !caps_.cud1.empty()))) {
+    std::string start;
+    append_capability(start, caps_.cr);
+    if (row != row_) append_capability(start, caps_.cud1);
+    const std::string rest = col == 0 ? "" : forward(col);
+    if (col == 0 || !rest.empty()) consider(start + rest);
+  }
   out_ += best;
   row_ = row;
   col_ = col;
-  cursor_known_ = true;
+  cursor_known_ = row_known_ = true;
+}
+
+// The shorter of cuf1 and cuf for `count` columns to the right; empty when neither serves.
+std::string TerminalOutput::forward(int count) const {
+  std::string one = count == 1 ? with_parameters(caps_.cuf1, 0) : "";
+  std::string many = with_parameters(caps_.cuf, count);
+  if (one.empty() || (!many.empty() && many.size() < one.size())) return many;
+  return one;
+}
+
+void TerminalOutput::written_up_to(int col) {
+  col_ = col;
+  cursor_known_ = col_ < cols_;
+  // After the last column the cursor waits to wrap (xenl) or stays (no am) on its row; a terminal
+  // that wraps at once has moved it on.
+  row_known_ = cursor_known_ || caps_.xenl || !caps_.am;
 }
 
 // The cells from the cursor up to `col` once more, when the terminal's state draws them as they

@@ -14,10 +14,10 @@ namespace terminal {
 // The terminal's description as the output uses it: terminfo strings (empty when the terminal
 // lacks one) and flags.
 struct TerminalCapabilities {
-  std::string cup, hpa, vpa, cuf, cuf1;  // cursor movement
-  std::string clear, ed;                 // clear, or home and clear to the end
-  std::string el, ech;                   // erase to the end of the line, erase n characters
-  std::string rep;                       // the character p1, p2 times
+  std::string cup, hpa, vpa, cuf, cuf1, cub, cub1, cr, cud1;  // cursor movement
+  std::string clear, ed;                                      // clear, or home and clear to the end
+  std::string el, ech;  // erase to the end of the line, erase n characters
+  std::string rep;      // the character p1, p2 times
   std::string sgr0, bold, blink, rev;
   std::string setaf, setab, setf, setb, op;  // setf and setb count colours in BGR order
   std::string smacs, rmacs;
@@ -107,6 +107,8 @@ class TerminalOutput {
   void draw_cell(int row, int col);
 
   void move_to(int row, int col);
+  std::string forward(int count) const;
+  void written_up_to(int col);
   std::string rewrite_up_to(int col) const;
   void set_style(const TextStyle& want);
   void attributes_off(std::size_t batch_start);
@@ -128,6 +130,7 @@ class TerminalOutput {
   // The terminal's state as the bytes so far leave it.
   int row_ = 0, col_ = 0;
   bool cursor_known_ = false;
+  bool row_known_ = false;  // the cursor's row is known, its column may not be
   TextStyle style_;
   bool attributes_known_ = false;  // bold, blink and reverse of style_ are what the terminal has
   bool colours_known_ = false;     // and its colours

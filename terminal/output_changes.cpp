@@ -71,7 +71,7 @@ void TerminalOutput::clear_to(std::int32_t background) {
   }
   erased(0, 0, rows_ * cols_);
   row_ = col_ = 0;
-  cursor_known_ = true;
+  cursor_known_ = row_known_ = true;
   clear_pending_ = false;
   changed_rows_.assign(changed_rows_.size(), true);
 }
@@ -156,10 +156,10 @@ bool TerminalOutput::repeat_run(int row, int col, int run) {
   out_ += repeat;
   const TerminalCell drawn = shadow_[index(row, col)];
   for (int c = col + 1; c < col + run; ++c) shadow_[index(row, c)] = drawn;
-  col_ = col + run;
+  written_up_to(col + run);
   // A cursor that rep leaves in the last column is taken by some terminals (libvterm's model
   // among them) for one waiting to wrap: a move puts it there for sure.
-  cursor_known_ = col_ < cols_ - 1;
+  if (col_ == cols_ - 1) cursor_known_ = false;
   return true;
 }
 
@@ -201,9 +201,7 @@ void TerminalOutput::draw_cell(int row, int col) {
   TerminalCell& shown = shadow_[index(row, col)];
   shown = want;
   if (blank) shown.style = style_;
-  // After the last column the cursor waits to wrap, or has wrapped: either way, it is not known.
-  col_ = col + 1;
-  cursor_known_ = col_ < cols_;
+  written_up_to(col + 1);
 }
 
 }  // namespace terminal

@@ -215,6 +215,32 @@ TEST(TerminalOutputTest, ErasesAndRepeatsWhereTheTerminalCan) {
   }
 }
 
+TEST(TerminalOutputTest, MovesByCarriageReturnLineFeedAndBackspaceWhereShorter) {
+  TerminalCapabilities caps = xterm_like();
+  caps.cr = "\r";
+  caps.cud1 = "\n";
+  caps.cub1 = "\b";
+  caps.cub = "\x1b[%p1%dD";
+  const ChangeCase cases[] = {
+      {"to the start of the next row", {{0, 3, "a", PLAIN}}, {{1, 0, "b", PLAIN}}, "\r\nb"},
+      {"near its start", {{0, 3, "a", PLAIN}}, {{1, 1, "b", PLAIN}}, "\r\n\x1b[Cb"},
+      {"further along, cup is as short", {{0, 3, "a", PLAIN}}, {{1, 2, "b", PLAIN}}, "\x1b[2;3Hb"},
+      {"one column back", {{0, 5, "a", PLAIN}}, {{0, 5, "b", PLAIN}}, "\bb"},
+      {"from a cursor waiting to wrap", {{0, 9, "a", PLAIN}}, {{1, 0, "b", PLAIN}}, "\r\nb"},
+  };
+  for (const ChangeCase& c : cases)
+    EXPECT_EQ(readable(change(caps, c.before, c.after)), readable(c.expected)) << c.name;
+  // Without a move to the right, a carriage return reaches only the first column.
+  TerminalCapabilities no_forward = caps;
+  no_forward.cuf = no_forward.cuf1 = "";
+  EXPECT_EQ(readable(change(no_forward, {{0, 3, "a", PLAIN}}, {{1, 1, "b", PLAIN}})),
+            readable("\x1b[2;2Hb"));
+  // A terminal that wraps at once has left the row: where the cursor is, cup says.
+  caps.xenl = false;
+  EXPECT_EQ(readable(change(caps, {{0, 9, "a", PLAIN}}, {{1, 0, "b", PLAIN}})),
+            readable("\x1b[2;1Hb"));
+}
+
 TEST(TerminalOutputTest, FollowsWhatTheTerminalLacks) {
   struct Variant {
     const char* name;
