@@ -96,6 +96,7 @@ class TerminalOutput {
   bool most_cells_change() const;
   std::int32_t main_background() const;
   void clear_to(std::int32_t background);
+  void draw_rows();
   void draw_row(int row);
   int run_length(int row, int col) const;
   bool erasable(const TerminalCell& want) const;

@@ -1,9 +1,9 @@
-// How the writer brings the terminal from the picture it shows to the one put: a clear in the
-// background most cells want when most of the picture changes, then row by row the cells that
-// look different, as erases (el, ech) where blanks run in one background, as one character and
-// rep where a character repeats, else cell by cell. A blank is compared and drawn by what shows
-// of it: not its foreground, bold or blink, and when reversed (its foreground is what shows) not
-// its background.
+// How the writer brings the terminal from the picture it shows to the one put: a clear, in the
+// background most cells want where that is shorter, when most of the picture changes, then row by
+// row the cells that look different, as erases (el, ech) where blanks run in one background, as
+// one character and rep where a character repeats, else cell by cell. A blank is compared and drawn
+// by what shows of it: not its foreground, bold or blink, and when reversed (its foreground is what
+// shows) not its background.
 #include <map>
 
 #include "terminal/output.h"
@@ -31,7 +31,26 @@ bool look_alike(const TerminalCell& a, const TerminalCell& b) {
 void TerminalOutput::draw_changes() {
   if (!changes_pending_) return;
   changes_pending_ = false;
-  if (clear_pending_ || most_cells_change()) clear_to(main_background());
+  if (clear_pending_ || most_cells_change()) {
+    // Cleared in the terminal's own colours, or in the background most cells want where that
+    // takes fewer bytes: not where the picture stands in a margin of the terminal's colours, as
+    // every row would switch between the two.
+    const std::int32_t main = main_background();
+    if (main >= 0) {
+      TerminalOutput in_main = *this;
+      in_main.clear_to(main);
+      in_main.draw_rows();
+      clear_to(-1);
+      draw_rows();
+      if (in_main.out_.size() < out_.size()) *this = std::move(in_main);
+      return;
+    }
+    clear_to(-1);
+  }
+  draw_rows();
+}
+
+void TerminalOutput::draw_rows() {
   for (int row = 0; row < rows_; ++row) {
     if (!changed_rows_[static_cast<std::size_t>(row)]) continue;
     changed_rows_[static_cast<std::size_t>(row)] = false;
@@ -179,8 +198,12 @@ TextStyle TerminalOutput::blank_style(const TerminalCell& want) const {
     style.bold = style_.bold;
     style.blink = style_.blink;
   }
-  if (colours_known_)
-    (style.reverse ? style.back : style.fore) = (style.reverse ? style_.back : style_.fore);
+  if (!colours_known_) return style;
+  std::int32_t& hidden = style.reverse ? style.back : style.fore;
+  const std::int32_t& shown = style.reverse ? style.fore : style.back;
+  const std::int32_t current_shown = style.reverse ? style_.fore : style_.back;
+  // Going back to the terminal's own colour (op) takes the hidden one along: it is left there.
+  hidden = shown < 0 && current_shown >= 0 ? -1 : (style.reverse ? style_.back : style_.fore);
   return style;
 }
 
