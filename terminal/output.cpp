@@ -143,6 +143,7 @@ void TerminalOutput::move_to(int row, int col) {
     }
   } else if (cursor_known_ && col == col_) {
     consider(with_parameters(caps_.vpa, row));
+    if (row == row_ + 1) consider(with_parameters(caps_.cud1, 0));
   }
   // A carriage return, and a line feed to the next row, work even where the cursor waits to wrap;
   // but one that leaves the cursor in its column (one column wide) may leave it waiting, as in

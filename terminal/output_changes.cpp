@@ -4,7 +4,10 @@
 // one character and rep where a character repeats, else cell by cell. A blank is compared and drawn
 // by what shows of it: not its foreground, bold or blink, and when reversed (its foreground is what
 // shows) not its background.
+#include <cstdint>
 #include <map>
+#include <tuple>
+#include <utility>
 
 #include "terminal/output.h"
 

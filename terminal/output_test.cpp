@@ -226,6 +226,7 @@ TEST(TerminalOutputTest, MovesByCarriageReturnLineFeedAndBackspaceWhereShorter) 
       {"near its start", {{0, 3, "a", PLAIN}}, {{1, 1, "b", PLAIN}}, "\r\n\x1b[Cb"},
       {"further along, cup is as short", {{0, 3, "a", PLAIN}}, {{1, 2, "b", PLAIN}}, "\x1b[2;3Hb"},
       {"one column back", {{0, 5, "a", PLAIN}}, {{0, 5, "b", PLAIN}}, "\bb"},
+      {"down the same column", {{0, 5, "a", PLAIN}}, {{1, 6, "b", PLAIN}}, "\nb"},
       {"from a cursor waiting to wrap", {{0, 9, "a", PLAIN}}, {{1, 0, "b", PLAIN}}, "\r\nb"},
   };
   for (const ChangeCase& c : cases)
