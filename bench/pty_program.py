@@ -83,13 +83,17 @@ def scheduled(pid):
     return cpu_ns, runs
 
 
-def idle_use(pid, master, seconds):
+def idle_use(pid, master, seconds, meanwhile=lambda: None):
     """Wake-ups a second and CPU share in % while the program waits `seconds` untouched; what it
-    writes meanwhile is read (and dropped), so that it never waits on a full terminal."""
+    writes meanwhile is read (and dropped), so that it never waits on a full terminal, and
+    meanwhile() is called each second (phones answer their pings there)."""
     cpu_before, runs_before = scheduled(pid)
     start = time.monotonic()
-    over = start + seconds
-    read_until_quiet(master, seconds, over, lambda data: time.monotonic() >= over)
+    while time.monotonic() < start + seconds:
+        step = min(1.0, start + seconds - time.monotonic())
+        over = time.monotonic() + step
+        read_until_quiet(master, step, over, lambda data: time.monotonic() >= over)
+        meanwhile()
     elapsed = time.monotonic() - start
     cpu_after, runs_after = scheduled(pid)
     return (runs_after - runs_before) / elapsed, (cpu_after - cpu_before) / (elapsed * 1e7)
