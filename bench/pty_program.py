@@ -67,3 +67,33 @@ def peak_resident_kib(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1])
     fail("no VmHWM in /proc: cannot read the peak resident memory")
+
+
+def scheduled(pid):
+    """CPU time in ns and times scheduled onto a CPU, summed over the program's threads."""
+    cpu_ns = runs = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                on_cpu, _, slices = schedstat.read().split()
+        except (OSError, ValueError):
+            continue  # a thread that ended meanwhile
+        cpu_ns += int(on_cpu)
+        runs += int(slices)
+    return cpu_ns, runs
+
+
+def idle_use(pid, master, seconds, meanwhile=lambda: None):
+    """Wake-ups a second and CPU share in % while the program waits `seconds` untouched; what it
+    writes meanwhile is read (and dropped), so that it never waits on a full terminal, and
+    meanwhile() is called each second (phones answer their pings there)."""
+    cpu_before, runs_before = scheduled(pid)
+    start = time.monotonic()
+    while time.monotonic() < start + seconds:
+        step = min(1.0, start + seconds - time.monotonic())
+        over = time.monotonic() + step
+        read_until_quiet(master, step, over, lambda data: time.monotonic() >= over)
+        meanwhile()
+    elapsed = time.monotonic() - start
+    cpu_after, runs_after = scheduled(pid)
+    return (runs_after - runs_before) / elapsed, (cpu_after - cpu_before) / (elapsed * 1e7)

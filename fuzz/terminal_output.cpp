@@ -6,7 +6,8 @@
 // Properties: after each send the bytes, replayed on libvterm, show every cell as the writer was
 // given it: its glyph (a line-drawing letter as the terminal draws that letter in its
 // line-drawing set), its bold, blink and reverse where the terminal can switch them off again,
-// and its colours where the terminal has colours and can give its own back; the cursor stands
+// and its colours where the terminal has colours and can give its own back, of a blank only
+// what shows of it; the cursor stands
 // where it was last put and is hidden or shown as asked where the terminal can do that. The one
 // cell left out is the bottom-right one of a terminal that would scroll on writing it.
 #include <fcntl.h>
@@ -17,7 +18,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -72,7 +72,9 @@ std::string TerminalCapabilities::*const DROPPABLE[] = {
     &TerminalCapabilities::sgr0,  &TerminalCapabilities::bold,  &TerminalCapabilities::blink,
     &TerminalCapabilities::rev,   &TerminalCapabilities::op,    &TerminalCapabilities::smacs,
     &TerminalCapabilities::rmacs, &TerminalCapabilities::civis, &TerminalCapabilities::cnorm,
-    &TerminalCapabilities::smam,  &TerminalCapabilities::rmam,
+    &TerminalCapabilities::smam,  &TerminalCapabilities::rmam,  &TerminalCapabilities::el,
+    &TerminalCapabilities::ech,   &TerminalCapabilities::rep,   &TerminalCapabilities::cub,
+    &TerminalCapabilities::cub1,  &TerminalCapabilities::cr,    &TerminalCapabilities::cud1,
 };
 
 // The input, read a byte at a time; zeros once it runs out.
@@ -97,6 +99,7 @@ class Session {
     const bool no_colour = (mode & 1) != 0, utf8 = (mode & 2) != 0;
     caps_ = entry.caps;
     if (mode & 4) caps_.msgr = false;
+    if (mode & 8) caps_.bce = false;
     std::uint32_t drop = in.byte() | in.byte() << 8 | in.byte() << 16;
     for (auto field : DROPPABLE) {
       if (drop & 1) caps_.*field = "";
@@ -111,6 +114,7 @@ class Session {
     if (!palette_->colour()) caps_.setaf = caps_.setab = caps_.setf = caps_.setb = caps_.op = "";
     enter_ = caps_.smacs.empty() ? "" : entry.enter;
     output_.emplace(caps_);
+    line_drawing_.emplace(enter_ + caps_.smacs);
     model_.feed(enter_);
     restart(in);
   }
@@ -168,33 +172,29 @@ class Session {
   // What the terminal shows for `cell`'s text.
   std::string glyph(const TerminalCell& cell) {
     std::string text(cell.text.data(), cell.length);
-    if (!cell.line_drawing) return text;
-    auto [known, added] = line_drawing_.try_emplace(text);
-    if (added) {
-      test_support::TerminalModel alone(1, 1);
-      alone.feed(enter_ + caps_.smacs + text);
-      known->second = alone.row_text(0);
-    }
-    return known->second;
+    return cell.line_drawing ? (*line_drawing_)(text) : text;
   }
 
   void check_cell(int row, int col) {
     if (row == rows() - 1 && col == cols() - 1 && wraps_at_once()) return;
     const TerminalCell& cell = given_[static_cast<std::size_t>(row) * cols() + col];
-    require(model_.row_text(row, col, col + 1) == glyph(cell), "every cell shows its glyph");
-    const test_support::CellLook look = model_.look(row, col);
     const bool attributes = !caps_.sgr0.empty();
-    require(look.bold == (cell.style.bold && attributes && !caps_.bold.empty()),
-            "bold where asked and the terminal has it");
-    require(look.blink == (cell.style.blink && attributes && !caps_.blink.empty()),
-            "blink where asked and the terminal has it");
-    require(look.reverse == (cell.style.reverse && attributes && !caps_.rev.empty()),
-            "reverse where asked and the terminal has it");
     // Colours need a way back to the terminal's own: op, or else sgr0.
     const bool colours_shown = !caps_.op.empty() || attributes;
-    const test_support::CellColours shown = model_.colours(row, col);
-    require(shown.fore == (colours_shown ? cell.style.fore : -1) &&
-                shown.back == (colours_shown ? cell.style.back : -1),
+    const terminal::TextStyle& style = cell.style;
+    const test_support::CellLook look{style.bold && attributes && !caps_.bold.empty(),
+                                      style.blink && attributes && !caps_.blink.empty(),
+                                      style.reverse && attributes && !caps_.rev.empty(),
+                                      !colours_shown || style.fore < 0,
+                                      !colours_shown || style.back < 0};
+    const test_support::CellColours colours{colours_shown ? style.fore : -1,
+                                            colours_shown ? style.back : -1};
+    const test_support::SeenCell seen = model_.seen(row, col);
+    const test_support::SeenCell want(glyph(cell), look, colours);
+    require(seen.text == want.text, "every cell shows its glyph");
+    require(seen.look == want.look,
+            "bold, blink and reverse show where asked and the terminal has them");
+    require(seen.colours == want.colours,
             "every cell shows its colours where the terminal can set them");
   }
 
@@ -216,7 +216,7 @@ class Session {
   test_support::TerminalModel model_{1, 1};
   std::vector<TerminalCell> given_;
   std::optional<CursorPlace> cursor_;
-  std::map<std::string, std::string> line_drawing_;
+  std::optional<test_support::LineDrawingGlyphs> line_drawing_;
 };
 
 // A plain cell as the size notice draws it: printable ASCII in the terminal's own colours.

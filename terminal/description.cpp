@@ -15,6 +15,39 @@
 namespace terminal {
 namespace {
 
+// The terminfo names of the capabilities the writer uses.
+struct StringCapability {
+  const char* name;
+  std::string TerminalCapabilities::*field;
+};
+constexpr StringCapability STRINGS[] = {
+    {"cup", &TerminalCapabilities::cup},     {"hpa", &TerminalCapabilities::hpa},
+    {"vpa", &TerminalCapabilities::vpa},     {"cuf", &TerminalCapabilities::cuf},
+    {"cuf1", &TerminalCapabilities::cuf1},   {"cub", &TerminalCapabilities::cub},
+    {"cub1", &TerminalCapabilities::cub1},   {"cr", &TerminalCapabilities::cr},
+    {"cud1", &TerminalCapabilities::cud1},   {"clear", &TerminalCapabilities::clear},
+    {"ed", &TerminalCapabilities::ed},       {"el", &TerminalCapabilities::el},
+    {"ech", &TerminalCapabilities::ech},     {"rep", &TerminalCapabilities::rep},
+    {"sgr0", &TerminalCapabilities::sgr0},   {"bold", &TerminalCapabilities::bold},
+    {"blink", &TerminalCapabilities::blink}, {"rev", &TerminalCapabilities::rev},
+    {"setaf", &TerminalCapabilities::setaf}, {"setab", &TerminalCapabilities::setab},
+    {"setf", &TerminalCapabilities::setf},   {"setb", &TerminalCapabilities::setb},
+    {"op", &TerminalCapabilities::op},       {"smacs", &TerminalCapabilities::smacs},
+    {"rmacs", &TerminalCapabilities::rmacs}, {"civis", &TerminalCapabilities::civis},
+    {"cnorm", &TerminalCapabilities::cnorm}, {"smam", &TerminalCapabilities::smam},
+    {"rmam", &TerminalCapabilities::rmam},
+};
+struct FlagCapability {
+  const char* name;
+  bool TerminalCapabilities::*field;
+};
+constexpr FlagCapability FLAGS[] = {
+    {"am", &TerminalCapabilities::am},
+    {"xenl", &TerminalCapabilities::xenl},
+    {"msgr", &TerminalCapabilities::msgr},
+    {"bce", &TerminalCapabilities::bce},
+};
+
 bool taken = false;  // a description is loaded and not yet freed
 
 void release() {
@@ -35,32 +68,9 @@ TerminalDescription::TerminalDescription(int out_fd) {
   int error = 0;
   if (setupterm(nullptr, out_fd, &error) != OK || cur_term == nullptr) throw cannot_run();
   taken = true;
-  TerminalCapabilities& c = caps_;
-  c.cup = string("cup");
-  c.hpa = string("hpa");
-  c.vpa = string("vpa");
-  c.cuf = string("cuf");
-  c.cuf1 = string("cuf1");
-  c.clear = string("clear");
-  c.ed = string("ed");
-  c.sgr0 = string("sgr0");
-  c.bold = string("bold");
-  c.blink = string("blink");
-  c.rev = string("rev");
-  c.setaf = string("setaf");
-  c.setab = string("setab");
-  c.setf = string("setf");
-  c.setb = string("setb");
-  c.op = string("op");
-  c.smacs = string("smacs");
-  c.rmacs = string("rmacs");
-  c.civis = string("civis");
-  c.cnorm = string("cnorm");
-  c.smam = string("smam");
-  c.rmam = string("rmam");
-  c.am = flag("am");
-  c.xenl = flag("xenl");
-  c.msgr = flag("msgr");
+  for (const auto& [name, field] : STRINGS) caps_.*field = string(name);
+  for (const auto& [name, field] : FLAGS) caps_.*field = flag(name);
+  const TerminalCapabilities& c = caps_;
   bool usable = !c.cup.empty() && (!c.clear.empty() || !c.ed.empty()) && !flag("hc") && !flag("gn");
   if (!usable) {
     release();

@@ -1,5 +1,5 @@
-// The writer of the terminal's picture: cells compared with a shadow, cursor moves and attribute
-// changes chosen among the terminal's own sequences, everything collected in one buffer.
+// The writer of the terminal's picture: its state, cursor moves and attribute changes chosen among
+// the terminal's own sequences, everything collected in one buffer.
 #include "terminal/output.h"
 
 // Curses' function-like macros (timeout, clear, move) would clash with C++ names.
@@ -58,12 +58,19 @@ TerminalOutput::TerminalOutput(TerminalCapabilities capabilities) : caps_(std::m
   bool back_to_own = !caps_.op.empty() || !caps_.sgr0.empty();
   colours_ = back_to_own && (ansi || (!caps_.setf.empty() && !caps_.setb.empty()));
   line_drawing_ = !caps_.smacs.empty();
+  // rep is used as the character, then what repeats it: only a rep that starts with the
+  // character can be cut there.
+  std::string repeated = with_parameters(caps_.rep, 'x', 2);
+  if (repeated.size() < 2 || repeated[0] != 'x') caps_.rep = "";
 }
 
 void TerminalOutput::restart(int rows, int cols) {
   rows_ = std::max(rows, 0);
   cols_ = std::max(cols, 0);
-  shadow_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_), TerminalCell{});
+  const std::size_t cells = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_);
+  shadow_.assign(cells, TerminalCell{});
+  wanted_.assign(cells, TerminalCell{});
+  changed_rows_.assign(static_cast<std::size_t>(rows_), false);
   std::size_t batch = out_.size();
   append_sgr(caps_.sgr0, batch);
   style_ = TextStyle{};
@@ -72,14 +79,8 @@ void TerminalOutput::restart(int rows, int cols) {
   line_drawing_state_ = 0;
   if (colours_) append_sgr(caps_.op, batch);
   colours_known_ = true;  // op, or else sgr0, gave the terminal's colours back
-  if (!caps_.clear.empty()) {
-    append_capability(out_, caps_.clear);
-  } else {
-    append_capability(out_, with_parameters(caps_.cup, 0, 0));
-    append_capability(out_, caps_.ed);
-  }
-  row_ = col_ = 0;
-  cursor_known_ = true;
+  clear_pending_ = true;  // in the background that most of the first picture has
+  changes_pending_ = true;
   cursor_visible_ = -1;  // someone else may have had the terminal in between
 }
 
@@ -91,33 +92,31 @@ void TerminalOutput::put(int row, int col, const TerminalCell& cell) {
     want.text = {' '};
     want.length = 1;
   }
-  TerminalCell& shown = shadow_[static_cast<std::size_t>(row) * cols_ + col];
-  if (shown == want) return;
+  if (is_blank(want)) want.line_drawing = false;
+  wanted_[index(row, col)] = want;
+  changed_rows_[static_cast<std::size_t>(row)] = true;
+  changes_pending_ = true;
+}
 
-  // On the bottom-right cell a terminal that wraps at once would scroll the whole screen.
-  bool last = row == rows_ - 1 && col == cols_ - 1;
-  bool margins_off = last && caps_.am && !caps_.rmam.empty() && !caps_.smam.empty();
-  if (last && caps_.am && !margins_off && !caps_.xenl) return;
+const std::string& TerminalOutput::bytes() {
+  draw_changes();
+  return out_;
+}
 
-  move_to(row, col);
-  set_style(want.style);
-  set_line_drawing(want.line_drawing);
-  if (margins_off) append_capability(out_, caps_.rmam);
-  out_.append(want.text.data(), want.length);
-  if (margins_off) append_capability(out_, caps_.smam);
-  shown = want;
-  // After the last column the cursor waits to wrap, or has wrapped: either way, it is not known.
-  col_ = col + 1;
-  cursor_known_ = col_ < cols_;
+void TerminalOutput::sent() {
+  draw_changes();
+  out_.clear();
 }
 
 void TerminalOutput::show_cursor(int row, int col) {
+  draw_changes();
   move_to(std::clamp(row, 0, std::max(rows_ - 1, 0)), std::clamp(col, 0, std::max(cols_ - 1, 0)));
   if (cursor_visible_ != 1) append_capability(out_, caps_.cnorm);
   cursor_visible_ = 1;
 }
 
 void TerminalOutput::hide_cursor(int row, int col) {
+  draw_changes();
   if (caps_.civis.empty())
     move_to(std::clamp(row, 0, std::max(rows_ - 1, 0)), std::clamp(col, 0, std::max(cols_ - 1, 0)));
   if (cursor_visible_ != 0) append_capability(out_, caps_.civis);
@@ -136,17 +135,47 @@ void TerminalOutput::move_to(int row, int col) {
   if (cursor_known_ && row == row_) {
     consider(with_parameters(caps_.hpa, col));
     if (col > col_) {
-      if (col == col_ + 1) consider(with_parameters(caps_.cuf1, 0));
-      consider(with_parameters(caps_.cuf, col - col_));
+      consider(forward(col - col_));
       consider(rewrite_up_to(col));
+    } else {
+      if (col == col_ - 1) consider(with_parameters(caps_.cub1, 0));
+      consider(with_parameters(caps_.cub, col_ - col));
     }
   } else if (cursor_known_ && col == col_) {
     consider(with_parameters(caps_.vpa, row));
+    if (row == row_ + 1) consider(with_parameters(caps_.cud1, 0));
+  }
+  // A carriage return, and a line feed to the next row, work even where the cursor waits to wrap;
+  // but one that leaves the cursor in its column (one column wide) may leave it waiting, as in
+  // libvterm's model.
+  const bool returns = row_known_ && (cursor_known_ || cols_ > 1) && !caps_.cr.empty();
+  if (returns && (row == row_ || (row == row_ + 1 && !caps_.cud1.empty()))) {
+    std::string start;
+    append_capability(start, caps_.cr);
+    if (row != row_) append_capability(start, caps_.cud1);
+    const std::string rest = col == 0 ? "" : forward(col);
+    if (col == 0 || !rest.empty()) consider(start + rest);
   }
   out_ += best;
   row_ = row;
   col_ = col;
-  cursor_known_ = true;
+  cursor_known_ = row_known_ = true;
+}
+
+// The shorter of cuf1 and cuf for `count` columns to the right; empty when neither serves.
+std::string TerminalOutput::forward(int count) const {
+  std::string one = count == 1 ? with_parameters(caps_.cuf1, 0) : "";
+  std::string many = with_parameters(caps_.cuf, count);
+  if (one.empty() || (!many.empty() && many.size() < one.size())) return many;
+  return one;
+}
+
+void TerminalOutput::written_up_to(int col) {
+  col_ = col;
+  cursor_known_ = col_ < cols_;
+  // After the last column the cursor waits to wrap (xenl) or stays (no am) on its row; a terminal
+  // that wraps at once has moved it on.
+  row_known_ = cursor_known_ || caps_.xenl || !caps_.am;
 }
 
 // The cells from the cursor up to `col` once more, when the terminal's state draws them as they
@@ -155,11 +184,14 @@ std::string TerminalOutput::rewrite_up_to(int col) const {
   constexpr std::size_t LONGEST = 16;  // longer than any move worth replacing
   std::string text;
   if (!attributes_known_ || (colours_ && !colours_known_) || line_drawing_state_ < 0) return text;
+  TerminalCell blank;
+  blank.style = style_;
   for (int c = col_; c < col; ++c) {
-    const TerminalCell& cell = shadow_[static_cast<std::size_t>(row_) * cols_ + c];
-    if (cell.style != style_ || cell.line_drawing != (line_drawing_state_ == 1) ||
-        text.size() + cell.length > LONGEST)
-      return {};
+    const TerminalCell& cell = shadow_[index(row_, c)];
+    const bool as_shown =
+        is_blank(cell) ? look_alike(cell, blank)
+                       : cell.style == style_ && cell.line_drawing == (line_drawing_state_ == 1);
+    if (!as_shown || text.size() + cell.length > LONGEST) return {};
     text.append(cell.text.data(), cell.length);
   }
   return text;

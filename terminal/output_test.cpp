@@ -153,8 +153,8 @@ TEST(TerminalOutputTest, SendsOnlyTheShortestChange) {
       {"UTF-8 text goes out as it is", {}, {{0, 0, "\xe2\x96\x92", PLAIN}}, "\xe2\x96\x92"},
       {"after the last column the cursor is not known",
        {},
-       {{0, 9, "a", PLAIN}, {0, 3, "b", PLAIN}},
-       "\x1b[9Ca\x1b[1;4Hb"},
+       {{0, 9, "a", PLAIN}, {1, 0, "b", PLAIN}},
+       "\x1b[9Ca\x1b[2;1Hb"},
       {"the bottom-right cell is written with the margins off",
        {},
        {{2, 9, "a", PLAIN}},
@@ -163,6 +163,83 @@ TEST(TerminalOutputTest, SendsOnlyTheShortestChange) {
   };
   for (const ChangeCase& c : cases)
     EXPECT_EQ(readable(change(xterm_like(), c.before, c.after)), readable(c.expected)) << c.name;
+}
+
+// `text` put from (row, col) on, a character a cell.
+std::vector<Put> along(int row, int col, const std::string& text, TextStyle style) {
+  std::vector<Put> puts;
+  for (char c : text) puts.push_back({row, col++, std::string(1, c), style});
+  return puts;
+}
+
+TEST(TerminalOutputTest, ErasesAndRepeatsWhereTheTerminalCan) {
+  TerminalCapabilities caps = xterm_like();
+  caps.el = "\x1b[K";
+  caps.ech = "\x1b[%p1%dX";
+  caps.rep = "%p1%c\x1b[%p2%{1}%-%db";
+  caps.bce = true;
+  const std::vector<Put> letters = along(0, 0, "abcdefghij", PLAIN);
+  const ChangeCase cases[] = {
+      {"a blank's foreground does not show: it is not set",
+       {{0, 0, "a", WHITE_ON_BLUE}},
+       {{0, 1, " ", YELLOW_ON_BLUE}},
+       " "},
+      {"blanks to the end of the row: el", letters, along(0, 4, "      ", PLAIN),
+       "\x1b[1;5H\x1b[K"},
+      {"el in the background set, where the terminal erases in it", letters,
+       along(0, 4, "      ", WHITE_ON_BLUE), "\x1b[1;5H\x1b[48;5;19m\x1b[K"},
+      {"a run of blanks before other cells: ech", letters, along(0, 0, "         ", PLAIN),
+       "\x1b[1;1H\x1b[9X"},
+      {"a few blanks are cheaper as spaces", letters, along(0, 0, "   ", PLAIN), "\x1b[1;1H   "},
+      {"a repeated character: the character and rep",
+       {},
+       along(1, 0, "qqqqqqqqqq", PLAIN),
+       "\x1b[2dq\x1b[9b"},
+  };
+  for (const ChangeCase& c : cases)
+    EXPECT_EQ(readable(change(caps, c.before, c.after)), readable(c.expected)) << c.name;
+
+  // A new picture: cleared in the background most of it has, where erasing fills with it.
+  std::vector<Put> blue;
+  for (int row = 0; row < ROWS; ++row)
+    for (const Put& p : along(row, 0, row == 0 ? "a         " : "          ", WHITE_ON_BLUE))
+      blue.push_back(p);
+  for (bool bce : {true, false}) {
+    caps.bce = bce;
+    TerminalOutput out(caps);
+    out.restart(ROWS, COLS);
+    for (const Put& p : blue) out.put(p.row, p.col, cell_of(p));
+    const std::string bytes = out.bytes();
+    const std::string cleared_in_blue = "\x1b[48;5;19m\x1b[H\x1b[2J\x1b[38;5;231ma";
+    EXPECT_EQ(bytes.find(cleared_in_blue) != std::string::npos, bce) << readable(bytes);
+  }
+}
+
+TEST(TerminalOutputTest, MovesByCarriageReturnLineFeedAndBackspaceWhereShorter) {
+  TerminalCapabilities caps = xterm_like();
+  caps.cr = "\r";
+  caps.cud1 = "\n";
+  caps.cub1 = "\b";
+  caps.cub = "\x1b[%p1%dD";
+  const ChangeCase cases[] = {
+      {"to the start of the next row", {{0, 3, "a", PLAIN}}, {{1, 0, "b", PLAIN}}, "\r\nb"},
+      {"near its start", {{0, 3, "a", PLAIN}}, {{1, 1, "b", PLAIN}}, "\r\n\x1b[Cb"},
+      {"further along, cup is as short", {{0, 3, "a", PLAIN}}, {{1, 2, "b", PLAIN}}, "\x1b[2;3Hb"},
+      {"one column back", {{0, 5, "a", PLAIN}}, {{0, 5, "b", PLAIN}}, "\bb"},
+      {"down the same column", {{0, 5, "a", PLAIN}}, {{1, 6, "b", PLAIN}}, "\nb"},
+      {"from a cursor waiting to wrap", {{0, 9, "a", PLAIN}}, {{1, 0, "b", PLAIN}}, "\r\nb"},
+  };
+  for (const ChangeCase& c : cases)
+    EXPECT_EQ(readable(change(caps, c.before, c.after)), readable(c.expected)) << c.name;
+  // Without a move to the right, a carriage return reaches only the first column.
+  TerminalCapabilities no_forward = caps;
+  no_forward.cuf = no_forward.cuf1 = "";
+  EXPECT_EQ(readable(change(no_forward, {{0, 3, "a", PLAIN}}, {{1, 1, "b", PLAIN}})),
+            readable("\x1b[2;2Hb"));
+  // A terminal that wraps at once has left the row: where the cursor is, cup says.
+  caps.xenl = false;
+  EXPECT_EQ(readable(change(caps, {{0, 9, "a", PLAIN}}, {{1, 0, "b", PLAIN}})),
+            readable("\x1b[2;1Hb"));
 }
 
 TEST(TerminalOutputTest, FollowsWhatTheTerminalLacks) {

@@ -369,9 +369,14 @@ class NoColor : public BackendOnPty, public ::testing::WithParamInterface<Colour
 TEST_P(NoColor, DecidesBetweenColoursAndMonochromeAttributes) {
   start(pc::SCREEN_ROWS, pc::SCREEN_COLS, Environment{GetParam().no_color, std::nullopt});
   ASSERT_TRUE(pty_->wait_until([&] { return shows_picture(*pty_, 0, 0); }));
-  EXPECT_EQ(pty_->screen().look(0, 0), GetParam().title);
-  EXPECT_EQ(pty_->screen().look(11, 40), GetParam().line);
-  EXPECT_EQ(pty_->screen().look(5, 40), GetParam().rows);
+  // Of a blank only what shows is compared.
+  const auto shows = [&](int row, int col, const CellLook& look) {
+    const test_support::SeenCell seen = pty_->screen().seen(row, col);
+    return seen.look == test_support::SeenCell(seen.text, look, {}).look;
+  };
+  EXPECT_TRUE(shows(0, 0, GetParam().title));
+  EXPECT_TRUE(shows(11, 40, GetParam().line));
+  EXPECT_TRUE(shows(5, 40, GetParam().rows));
   quit();
   EXPECT_EQ(sets_colour(pty_->output()), GetParam().colour);
 }

@@ -5,6 +5,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "pc/cp437.h"
 
@@ -30,6 +31,19 @@ const VTermScreenCallbacks CALLBACKS = [] {
 }();
 
 }  // namespace
+
+SeenCell::SeenCell(std::string shown_text, CellLook shown_look, CellColours shown_colours)
+    : text(std::move(shown_text)), look(shown_look), colours(shown_colours) {
+  if (text != " ") return;
+  if (look.reverse) {
+    look.own_back = true;
+    colours.back = -1;
+  } else {
+    look.bold = look.blink = false;
+    look.own_fore = true;
+    colours.fore = -1;
+  }
+}
 
 TerminalModel::TerminalModel(int rows, int cols)
     : vt_(vterm_new(std::max(rows, 1), std::max(cols, 1))),
@@ -93,6 +107,10 @@ CellColours TerminalModel::colours(int row, int col) const {
   return colours;
 }
 
+SeenCell TerminalModel::seen(int row, int col) const {
+  return {row_text(row, col, col + 1), look(row, col), colours(row, col)};
+}
+
 int TerminalModel::cursor_row() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
@@ -103,6 +121,16 @@ int TerminalModel::cursor_col() const {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
   return position.col;
+}
+
+const std::string& LineDrawingGlyphs::operator()(const std::string& letter) {
+  auto [known, added] = known_.try_emplace(letter);
+  if (added) {
+    TerminalModel alone(1, 1);
+    alone.feed(switch_on_ + letter);
+    known->second = alone.row_text(0);
+  }
+  return known->second;
 }
 
 }  // namespace test_support

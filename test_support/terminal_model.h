@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct VTerm;
 struct VTermScreen;
@@ -25,6 +27,18 @@ struct CellColours {
   std::int32_t fore = -1, back = -1;
 
   friend bool operator==(const CellColours&, const CellColours&) = default;
+};
+
+// How a cell looks to the eye: its text, and of its colours and attributes only those that show.
+// A blank shows neither its foreground nor bold nor blink; a reversed one, whose foreground is
+// what shows, not its background. Two blanks that differ only there are the same.
+struct SeenCell {
+  std::string text;
+  CellLook look;
+  CellColours colours;
+
+  SeenCell(std::string text, CellLook look, CellColours colours);
+  friend bool operator==(const SeenCell&, const SeenCell&) = default;
 };
 
 class TerminalModel {
@@ -49,6 +63,8 @@ class TerminalModel {
   CellLook look(int row, int col) const;
   // The colours of the cell at 0-based (row, col); the terminal's own off the window.
   CellColours colours(int row, int col) const;
+  // The cell at 0-based (row, col) as it looks.
+  SeenCell seen(int row, int col) const;
   // The cursor's 0-based row and column.
   int cursor_row() const;
   int cursor_col() const;
@@ -60,6 +76,18 @@ class TerminalModel {
   VTermScreen* screen_;
   int rows_, cols_;
   bool cursor_visible_ = true;
+};
+
+// What a terminal shows for each letter of its line-drawing set: the letter drawn alone on a model
+// after `switch_on`, the bytes that turn the set on, once for each letter.
+class LineDrawingGlyphs {
+ public:
+  explicit LineDrawingGlyphs(std::string switch_on) : switch_on_(std::move(switch_on)) {}
+  const std::string& operator()(const std::string& letter);
+
+ private:
+  std::string switch_on_;
+  std::map<std::string, std::string> known_;
 };
 
 }  // namespace test_support
