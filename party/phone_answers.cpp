@@ -208,8 +208,12 @@ void PhoneAnswers::scores_shown(const Morv& game) {
 
 void PhoneAnswers::game_over(const Morv& game) {
   room_.wake_with({});  // the game waits no more
-  for (Integer J = 1; J <= game.NP; ++J)
-    room_.show(J, {{"text", "The game is over."}, {"points", game.total(J)}, {"over", true}});
+  // Every seat, the lobby's too, where the game has no players yet.
+  for (int seat = 1; seat <= room_.seats(); ++seat) {
+    nlohmann::json screen = {{"text", "The game is over."}, {"over", true}};
+    if (seat <= game.NP) screen["points"] = game.total(seat);
+    room_.show(seat, std::move(screen));
+  }
 }
 
 }  // namespace party
