@@ -27,11 +27,13 @@ std::string loopback(std::size_t n) {
   return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250);
 }
 
-// A plain TCP connection from `from` to the server.
+// A plain TCP connection from `from` to the server; `window` bounds what the kernel takes in for
+// it, so that what this side does not read soon backs up at the server.
 class Raw {
  public:
-  Raw(unsigned short port, const std::string& from) : socket_(io_) {
+  Raw(unsigned short port, const std::string& from, int window = 0) : socket_(io_) {
     socket_.open(tcp::v4());
+    if (window > 0) socket_.set_option(asio::socket_base::receive_buffer_size(window));
     socket_.bind({asio::ip::make_address(from), 0});
     socket_.connect({asio::ip::make_address("127.0.0.1"), port});
   }
@@ -101,27 +103,34 @@ class EdgeTest : public ::testing::Test {
   }
 };
 
-// A client that sends wrong messages as fast as it can and reads none of the refusals: the
-// server stops reading it, its refusals stay within the bound, and a phone beside it is served.
-TEST_F(EdgeTest, AFloodThatReadsNothingStaysWithinItsBound) {
-  Raw flood(port(), "127.0.0.2");
-  flood.write(upgrade_request(host));
+// A client that sends messages as fast as it can and reads none of the answers, each answer far
+// longer than its message: the server stops reading it, what waits for it stays within the
+// bound, and a phone beside it is answered.
+TEST(Flood, AFloodThatReadsNothingStaysWithinItsBound) {
+  Server loud{"127.0.0.1", 0};
+  loud.start([&loud](ConnectionId from, const std::string&,
+                     std::string_view) { loud.send(from, '"' + std::string(998, 'r') + '"'); },
+             [](ConnectionId) {});
+  Raw flood(loud.port(), "127.0.0.2", 4096);
+  flood.write(upgrade_request("Host: 127.0.0.1:" + std::to_string(loud.port()) + "\r\n"));
   ASSERT_TRUE(flood.read_head().starts_with("HTTP/1.1 101"));
   flood.socket().non_blocking(true);
   const std::string frame = text_frame("[]");
   std::string burst;
   for (int i = 0; i < 1000; ++i) burst += frame;
-  std::size_t sent = 0;
+  std::size_t sent = 0, most_queued = 0;
   for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
        std::chrono::steady_clock::now() < end;) {
     boost::system::error_code full;
     sent += flood.socket().write_some(asio::buffer(burst), full);
     if (full) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    most_queued = std::max(most_queued, loud.queued());
   }
-  EXPECT_GT(sent / frame.size(), OUTBOX_LIMIT / 10);  // far more refusals than the bound holds
-  EXPECT_LE(server.queued(), READ_PAUSE + MESSAGE_LIMIT);
-  PhoneClient phone(port());
-  EXPECT_EQ(seat(phone, "ann").size(), TOKEN_DIGITS);
+  EXPECT_GT(sent / frame.size(), 10 * OUTBOX_LIMIT / 1000);  // far more than the bound holds
+  EXPECT_LE(most_queued, OUTBOX_LIMIT);
+  PhoneClient phone(loud.port());
+  phone.send({{"type", "hello"}});
+  EXPECT_TRUE(phone.receive());
 }
 
 // One address holds MAX_PER_ADDRESS connections, silent or slow with its headers; the rest are
