@@ -211,7 +211,7 @@ void PhoneAnswers::game_over(const Morv& game) {
   // Every seat, the lobby's too, where the game has no players yet.
   for (int seat = 1; seat <= room_.seats(); ++seat) {
     nlohmann::json screen = {{"text", "The game is over."}, {"over", true}};
-    if (seat <= game.NP) screen["points"] = game.total(seat);
+    if (seat <= game.NP) screen["points"] = game.total(static_cast<Integer>(seat));
     room_.show(seat, std::move(screen));
   }
 }

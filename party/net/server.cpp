@@ -41,10 +41,12 @@ constexpr std::uint32_t HEADER_LIMIT = 4096, BODY_LIMIT = 1024;
 // more are told and closed at once. How long each waits.
 constexpr std::size_t TURNED_AWAY_AT_ONCE = 32;
 constexpr std::chrono::seconds TURNED_AWAY_TIME{1};
+constexpr std::string_view BUSY_TEXT = "too many connections: try again soon\n";
 constexpr std::string_view BUSY =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
-    "Content-Length: 35\r\nConnection: close\r\nRetry-After: 2\r\n\r\n"
+    "Content-Length: 37\r\nConnection: close\r\nRetry-After: 2\r\n\r\n"
     "too many connections: try again soon\n";
+static_assert(BUSY.ends_with(BUSY_TEXT) && BUSY_TEXT.size() == 37, "the 503's Content-Length");
 
 // The page, with a fresh nonce that its style and script must carry.
 http::response<http::string_body> page_response(unsigned version) {

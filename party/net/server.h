@@ -39,7 +39,7 @@ using ConnectionId = std::uint64_t;
 
 constexpr std::size_t MAX_CONNECTIONS = 100;
 constexpr std::size_t MAX_PER_ADDRESS = 10;
-constexpr std::size_t READ_PAUSE = 8 * 1024, OUTBOX_LIMIT = 64 * 1024;
+constexpr std::size_t READ_PAUSE = std::size_t{8} << 10, OUTBOX_LIMIT = std::size_t{64} << 10;
 constexpr std::chrono::seconds REQUEST_TIME{20};
 constexpr std::chrono::seconds PHONE_SILENCE{30};
 // How long stop() waits for the phones to answer the close before it drops them.
