@@ -9,6 +9,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -41,6 +42,9 @@ constexpr std::uint32_t HEADER_LIMIT = 4096, BODY_LIMIT = 1024;
 // more are told and closed at once. How long each waits.
 constexpr std::size_t TURNED_AWAY_AT_ONCE = 32;
 constexpr std::chrono::seconds TURNED_AWAY_TIME{1};
+// After a failed accept (no descriptor left, a client gone before it was taken) the acceptor
+// tries again this much later: it never stops for good, nor spins.
+constexpr std::chrono::milliseconds ACCEPT_PAUSE{50};
 constexpr std::string_view BUSY_TEXT = "too many connections: try again soon\n";
 constexpr std::string_view BUSY =
     "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
@@ -122,6 +126,7 @@ struct Server::State {
   unsigned short port = 0;
   asio::io_context io;
   tcp::acceptor acceptor{io};
+  asio::steady_timer accept_pause{io};
   std::thread thread;
   std::future<void> finished;  // ready when the thread has run out of work
 
@@ -356,7 +361,13 @@ class Server::State::TurnedAway : public std::enable_shared_from_this<TurnedAway
 void Server::State::accept() {
   acceptor.async_accept([this](error_code error, tcp::socket socket) {
     if (closing) return;
-    if (error) return fail(error, "accepting");
+    if (error) {
+      fail(error, "accepting");
+      accept_pause.expires_after(ACCEPT_PAUSE);
+      return accept_pause.async_wait([this](error_code) {
+        if (!closing) accept();
+      });
+    }
     admit(std::move(socket));
     accept();
   });
@@ -404,6 +415,7 @@ void Server::State::close_all() {
   closing = true;
   error_code ignored;
   acceptor.close(ignored);
+  accept_pause.cancel();
   std::vector<std::shared_ptr<Session>> open_now;
   for (const auto& [id, session] : sessions)
     if (auto alive = session.lock()) open_now.push_back(std::move(alive));
