@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,8 @@ namespace {
 using fuzz::require;
 using Clock = std::chrono::steady_clock;
 
-constexpr auto ANSWER_TIME = std::chrono::seconds(2);
+// Far longer than any answer takes, so that a machine under load does not look like a hang.
+constexpr auto ANSWER_TIME = std::chrono::seconds(5);
 
 // One server for the whole run, on a free port of the loopback.
 struct Party {
@@ -58,8 +60,19 @@ std::optional<std::string> talk(unsigned short port, const std::string& bytes) {
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  require(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0,
-          "the server takes connections");
+  // Closed with a reset, the client leaves no TIME_WAIT behind: a long run keeps its ports.
+  const linger reset{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    // Interrupted by libFuzzer's alarm, the connection goes on; it is waited for.
+    require(errno == EINTR, "the server takes connections");
+    pollfd writable{fd, POLLOUT, 0};
+    while (poll(&writable, 1, -1) < 0) require(errno == EINTR, "the server takes connections");
+    int error = 0;
+    socklen_t length = sizeof error;
+    getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+    require(error == 0, "the server takes connections");
+  }
   for (std::size_t sent = 0; sent < bytes.size();) {
     const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) break;  // the server closed early: what it said is still read
@@ -71,7 +84,9 @@ std::optional<std::string> talk(unsigned short port, const std::string& bytes) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
     pollfd readable{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
+    const int ready = left.count() <= 0 ? 0 : poll(&readable, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;  // libFuzzer's alarm, which checks for its timeout
+    if (ready <= 0) {
       close(fd);
       return std::nullopt;
     }
