@@ -37,7 +37,9 @@ game::Integer PhoneAnswers::players(const game::Morv& game) {
   }
   constexpr int FIRST_NAME_ROW = 7;
   int shown = 0;
-  for (;;) {
+  // The seats are counted once a pass, after the wait: an Enter pressed just after a phone took
+  // the first seat starts the game with it.
+  for (std::optional<pc::Key> key;; key = pc.wait_key_or_wake()) {
     const int seated = room_.seats();
     for (; shown < seated; ++shown) {
       screen::GOTOWIN(TEXT_COLUMN + 2, static_cast<std::uint8_t>(FIRST_NAME_ROW + shown));
@@ -45,7 +47,7 @@ game::Integer PhoneAnswers::players(const game::Morv& game) {
       screen::GOTOWIN(TEXT_COLUMN, FIRST_NAME_ROW + MAX_SEATS + 1);
       console.write("Press Enter to start.");
     }
-    if (pc.wait_key_or_wake() == pc::keys::ENTER && shown > 0) break;
+    if (key == pc::keys::ENTER && seated > 0) break;
   }
   room_.close_doors();
   screen::ZAPWIN(window);

@@ -247,6 +247,52 @@ TEST_F(PartyGameTest, CtrlCAtTheKeyboardTellsThePhones) {
   for (const auto& player : players) EXPECT_TRUE(player->over);
 }
 
+// Ctrl-C in the lobby, where the game has no players yet: the seated phones hear it is over.
+TEST_F(PartyGameTest, CtrlCInTheLobbyTellsThePhones) {
+  Player& ann = seat("ann");
+  keys.seat_player([this] {
+    if (phones.room().seats() == 1) keys.press(pc::keys::BREAK);
+  });
+  game::start_services(keys);
+  pc::machine().before_early_end([this] {
+    phones.over(game);
+    return phones.error_note();
+  });
+  keys.type("\n");  // past the title
+  EXPECT_THROW(game.run(), test_support::Terminated);
+  ann.wait();
+  EXPECT_TRUE(ann.over);
+}
+
+// Enter pressed while the first phone takes its seat, before the lobby has shown it: the game
+// starts with that seat, on that one Enter.
+TEST_F(PartyGameTest, EnterJustAfterTheFirstSeatStarts) {
+  int enters = 0;
+  keys.seat_player([this, &enters] {
+    const std::string screen = shared_screen();
+    if (has(screen, "Party on phones") && enters == 0) {
+      ++enters;
+      seat("ann");
+      while (phones.room().seats() == 0) std::this_thread::yield();
+      keys.type("\n");
+    } else if (has(screen, "Party on phones")) {
+      keys.press(pc::keys::BREAK);  // the Enter was lost
+    } else if (has(screen, "Score needed")) {
+      keys.type("5\n");
+    } else if (!has(screen, "Waiting for")) {
+      keys.type(" ");
+    }
+  });
+  game::start_services(keys);
+  pc::machine().before_early_end([this] {
+    phones.over(game);
+    return phones.error_note();
+  });
+  EXPECT_EQ(game.run(), 0);
+  phones.over(game);
+  EXPECT_EQ(game.NP, 1);
+}
+
 TEST_F(PartyGameTest, TwoPhonesInventNothing) {
   Player& ann = seat("ann");
   seat("bob");
@@ -397,11 +443,16 @@ TEST_F(TimedPartyGameTest, AClockThatRunsOutSkipsTheSeat) {
   EXPECT_GE(skipped, timed);
 }
 
+// The address of the `n`th of many clients on the loopback, none of them the phones' 127.0.0.1.
+std::string loopback(std::size_t n) {
+  return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250);
+}
+
 TEST_F(PartyGameTest, SixtyIdleConnectionsBesideAGame) {
   std::vector<std::unique_ptr<PhoneClient>> idle;
   idle.reserve(60);
-  for (int i = 0; i < 60; ++i)
-    idle.push_back(std::make_unique<PhoneClient>(phones.server().port()));
+  for (std::size_t i = 0; i < 60; ++i)
+    idle.push_back(std::make_unique<PhoneClient>(phones.server().port(), "", loopback(i / 6)));
   seat("ann");
   seat("bob");
   seat("cy");
@@ -414,7 +465,7 @@ TEST_F(PartyGameTest, ConnectionsAboveTheCapAreClosed) {
   std::vector<std::unique_ptr<PhoneClient>> idle;
   idle.reserve(MAX_CONNECTIONS);
   for (std::size_t i = 0; i < MAX_CONNECTIONS; ++i)
-    idle.push_back(std::make_unique<PhoneClient>(phones.server().port()));
+    idle.push_back(std::make_unique<PhoneClient>(phones.server().port(), "", loopback(i / 4)));
   EXPECT_THROW(PhoneClient extra(phones.server().port()), std::exception);
   idle.pop_back();
   for (int tries = 0; phones.server().connections() == MAX_CONNECTIONS && tries < 100; ++tries)

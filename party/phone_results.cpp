@@ -75,9 +75,13 @@ void PhoneAnswers::game_over(const Morv& game) {
   room_.wake_with({});  // the game waits no more
   json screen = standing(game, "The game is over.");
   screen["over"] = true;
-  for (Integer J = 1; J <= game.NP; ++J) {
-    screen["points"] = game.total(J);
-    room_.show(J, screen);
+  // Every seat, the lobby's too, where the game has no players yet.
+  for (int seat = 1; seat <= room_.seats(); ++seat) {
+    if (seat <= game.NP)
+      screen["points"] = game.total(static_cast<Integer>(seat));
+    else
+      screen.erase("points");
+    room_.show(seat, screen);
   }
 }
 

@@ -18,9 +18,12 @@ struct PhoneClient::Socket {
   beast::websocket::stream<tcp::socket> ws{io};
 };
 
-PhoneClient::PhoneClient(unsigned short port, const std::string& origin)
+PhoneClient::PhoneClient(unsigned short port, const std::string& origin, const std::string& from)
     : socket_(std::make_unique<Socket>()) {
-  socket_->ws.next_layer().connect({asio::ip::make_address("127.0.0.1"), port});
+  tcp::socket& plain = socket_->ws.next_layer();
+  plain.open(tcp::v4());
+  plain.bind({asio::ip::make_address(from), 0});
+  plain.connect({asio::ip::make_address("127.0.0.1"), port});
   if (!origin.empty())
     socket_->ws.set_option(
         beast::websocket::stream_base::decorator([origin](beast::websocket::request_type& request) {

@@ -12,9 +12,10 @@ namespace test_support {
 
 class PhoneClient {
  public:
-  // Connects to ws://127.0.0.1:PORT/socket, as a page of `origin` when one is given; throws when
-  // it cannot.
-  explicit PhoneClient(unsigned short port, const std::string& origin = "");
+  // Connects to ws://127.0.0.1:PORT/socket from the loopback address `from`, as a page of
+  // `origin` when one is given; throws when it cannot.
+  explicit PhoneClient(unsigned short port, const std::string& origin = "",
+                       const std::string& from = "127.0.0.1");
   ~PhoneClient();
   PhoneClient(const PhoneClient&) = delete;
   PhoneClient& operator=(const PhoneClient&) = delete;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "party/net/phone_text.h"
+#include "party/net/secrets.h"
 #include "pc/utf8.h"
 #include "record/word_rules.h"
 
@@ -42,12 +43,28 @@ long long number_field(const json& message, const char* name, long long low, lon
   return n;
 }
 
+// A secret is compared as it came: exactly `size` characters, each one `allowed`, or refused.
+template <typename Allowed>
+std::string secret_field(const json& message, const char* name, std::size_t size, Allowed allowed,
+                         const char* refusal) {
+  const json& value = field(message, name);
+  if (!value.is_string()) throw Bad{std::string(name) + " is not text"};
+  const std::string& text = value.get_ref<const std::string&>();
+  if (text.size() != size || !std::all_of(text.begin(), text.end(), allowed)) throw Bad{refusal};
+  return text;
+}
+
 std::string token_field(const json& message) {
-  std::string token = text_field(message, "token", TOKEN_DIGITS + 1);
-  bool hex = std::all_of(token.begin(), token.end(),
-                         [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-  if (token.size() != TOKEN_DIGITS || !hex) throw Bad{"token is not a token"};
-  return token;
+  return secret_field(
+      message, "token", TOKEN_DIGITS,
+      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); },
+      "token is not a token");
+}
+
+std::string room_field(const json& message) {
+  return secret_field(
+      message, "room", ROOM_CODE_LETTERS, [](char c) { return c >= 'A' && c <= 'Z'; },
+      "room is not a room code");
 }
 
 std::string text_with_words(const json& message, const char* name, std::size_t width) {
@@ -90,6 +107,8 @@ Answer answer_of(const json& message, const QuestionKind& kind) {
 Message read(std::string_view text) {
   if (text.size() > MESSAGE_LIMIT) return Refused{"too long"};
   if (!pc::utf8_code_points(text)) return Refused{"not UTF-8"};
+  // The parser takes a NUL byte for the end of its input and would read no further.
+  if (text.find('\0') != std::string_view::npos) return Refused{"not JSON"};
   const json message = json::parse(text, nullptr, false);
   if (message.is_discarded()) return Refused{"not JSON"};
   if (!message.is_object()) return Refused{"not an object"};
@@ -97,7 +116,7 @@ Message read(std::string_view text) {
   if (!type.is_string()) return Refused{"type is not text"};
   const std::string& name = type.get_ref<const std::string&>();
   if (name == "join") {
-    Join join{text_field(message, "room", 8), text_with_words(message, "name", NAME_FIELD)};
+    Join join{room_field(message), text_with_words(message, "name", NAME_FIELD)};
     return join;
   }
   if (name == "back") return Back{token_field(message)};

@@ -1,6 +1,8 @@
 // The messages a phone sends, read from their JSON text and checked field by field. Every text
-// field comes out as code page 437, cut to the game's field for it. Anything not in one of these
-// forms is Refused with the reason, which the phone is told; it changes nothing.
+// field comes out as code page 437, cut to the game's field for it, its control characters left
+// out; the room code and a token are taken exactly as sent, and refused unless they are well
+// formed. Anything not in one of these forms is Refused with the reason, which the phone is told;
+// it changes nothing.
 //
 //   {"type":"join",   "room":CODE, "name":TEXT}            take a seat
 //   {"type":"back",   "token":TOKEN}                        come back to one's seat

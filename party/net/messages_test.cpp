@@ -88,6 +88,15 @@ TEST(Messages, EveryBadFormIsRefusedWithItsReason) {
       {"{\"type\":\"back\",\"token\":\"abc\"}", "token is not a token"},
       {"{\"type\":\"back\",\"token\":\"" + std::string(32, 'A') + "\"}", "token is not a token"},
       {"{\"type\":\"back\",\"token\":\"" + std::string(33, 'a') + "\"}", "token is not a token"},
+      // Secrets are taken as sent: a control character inside is not left out but refused.
+      {"{\"type\":\"back\",\"token\":\"" + std::string(16, 'a') + "\\u0000" + std::string(16, 'a') +
+           "\"}",
+       "token is not a token"},
+      {"{\"type\":\"join\",\"room\":\"AC\\u0000DEF\",\"name\":\"ann\"}", "room is not a room code"},
+      {"{\"type\":\"join\",\"room\":\"\\u001bACDEF\",\"name\":\"ann\"}", "room is not a room code"},
+      {"{\"type\":\"join\",\"room\":\"acdef\",\"name\":\"ann\"}", "room is not a room code"},
+      {"{\"type\":\"join\",\"room\":\"ACDEFH\",\"name\":\"ann\"}", "room is not a room code"},
+      {std::string("{\"type\":\"back\"}\0{\"type\":\"join\"}", 31), "not JSON"},
       {"{\"type\":\"pick\"," + T + "}", "missing item"},
       {"{\"type\":\"pick\"," + T + ",\"item\":\"2\"}", "item is not a whole number"},
       {"{\"type\":\"pick\"," + T + ",\"item\":2.5}", "item is not a whole number"},

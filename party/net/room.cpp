@@ -56,8 +56,13 @@ void Room::join(ConnectionId connection, const std::string& address, const Join&
                 Clock::time_point now) {
   if (seat_of(connection)) return refuse(connection, "already seated");
   if (!try_once(address, now)) return refuse(connection, "too many tries: wait a little");
+  if (!room_tries_.take(ROOM_FAILED_JOINS, now)) {
+    tries_[address].left += 1;  // the code was not looked at
+    return refuse(connection, "too many tries: wait a little");
+  }
   if (!same_secret(message.room, code_)) return refuse(connection, "wrong room code");
   tries_[address].left += 1;  // a join that gets in costs no try
+  room_tries_.left += 1;
   if (!doors_open_) return ask_for_seat(connection, message);
   if (seat_named(message.name) < seats_.size()) return refuse(connection, "that name is taken");
   if (seats_.size() == MAX_SEATS) return refuse(connection, "the room is full");
@@ -133,13 +138,16 @@ bool Room::try_once(const std::string& address, Clock::time_point now) {
     std::erase_if(tries_, [&](const auto& entry) {
       return now - entry.second.at >= FAILED_JOIN_REFILL * FAILED_JOINS;
     });
-  auto [it, fresh] = tries_.try_emplace(address, Tries{FAILED_JOINS, now});
-  Tries& tries = it->second;
-  const double refilled = std::chrono::duration<double>(now - tries.at) / FAILED_JOIN_REFILL;
-  tries.left = std::min<double>(FAILED_JOINS, tries.left + refilled);
-  tries.at = now;
-  if (tries.left < 1) return false;
-  tries.left -= 1;
+  return tries_.try_emplace(address, Tries{FAILED_JOINS, now})
+      .first->second.take(FAILED_JOINS, now);
+}
+
+bool Room::Tries::take(int most, Clock::time_point now) {
+  left =
+      std::min<double>(most, left + std::chrono::duration<double>(now - at) / FAILED_JOIN_REFILL);
+  at = now;
+  if (left < 1) return false;
+  left -= 1;
   return true;
 }
 

@@ -4,7 +4,9 @@
 // the Send function it is given, which must not block (the server posts the text to its thread).
 //
 // Who gets in: a join needs the room code and a name, and only while the doors are open; failed
-// joins and comebacks from one address are limited in rate. A seat's token is 128 random bits; a
+// joins and comebacks from one address are limited in rate, and failed joins of the whole room
+// as well, so that many addresses together guess the code no faster than a few would; a join with
+// the right code costs no try. A seat's token is 128 random bits; a
 // reply acts only for the seat its connection holds and only with that seat's token, and only
 // for the question that seat is asked now, once. A seat's screen goes to that seat's phone alone.
 //
@@ -47,6 +49,9 @@ constexpr int MAX_SEATS = 6;
 // Failed joins an address may make at once, and the time after which it may make one more.
 constexpr int FAILED_JOINS = 5;
 constexpr Clock::duration FAILED_JOIN_REFILL = std::chrono::seconds(2);
+// Failed joins the room takes at once from all addresses together; one more each
+// FAILED_JOIN_REFILL, so that a sweep of the 16^5 codes takes about 24 days.
+constexpr int ROOM_FAILED_JOINS = 10;
 
 class Room {
  public:
@@ -104,6 +109,9 @@ class Room {
   struct Tries {
     double left = FAILED_JOINS;
     Clock::time_point at;
+    // Takes one try, the ones earned since `at` (one each FAILED_JOIN_REFILL, up to `most`)
+    // counted; false when none is left.
+    bool take(int most, Clock::time_point now);
   };
 
   void join(ConnectionId connection, const std::string& address, const Join& message,
@@ -133,6 +141,7 @@ class Room {
   std::vector<Seat> seats_ MORV_GUARDED_BY(lock_);
   std::optional<Claim> claim_ MORV_GUARDED_BY(lock_);
   std::map<std::string, Tries> tries_ MORV_GUARDED_BY(lock_);
+  Tries room_tries_ MORV_GUARDED_BY(lock_){ROOM_FAILED_JOINS, {}};
 };
 
 // The text of a message to a phone.

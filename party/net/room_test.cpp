@@ -188,6 +188,28 @@ TEST_F(RoomTest, FailedJoinsAreLimitedInRateByAddress) {
   EXPECT_EQ(last(1)["type"], "seated");
 }
 
+// Many addresses, one wrong guess each: the room as a whole takes ROOM_FAILED_JOINS, then one
+// each FAILED_JOIN_REFILL. A player who mistyped gets in once the sweep gives way for a moment.
+TEST_F(RoomTest, FailedJoinsAreLimitedInRateForTheWholeRoom) {
+  const json wrong = {{"type", "join"}, {"room", "XXXXX"}, {"name", "eve"}};
+  const json right = {{"type", "join"}, {"room", "ACDEF"}, {"name", "ann"}};
+  int judged = 0;
+  for (ConnectionId c = 1; c <= 200; ++c) {
+    if (c % 20 == 0) now += FAILED_JOIN_REFILL;
+    say(c, wrong, "10.1.0." + std::to_string(c));
+    judged += last(c)["reason"] == "wrong room code";
+  }
+  EXPECT_EQ(judged, ROOM_FAILED_JOINS + 10);
+  say(500, right, "10.2.0.1");  // a right code is not judged either while the room waits
+  EXPECT_EQ(last(500)["reason"], "too many tries: wait a little");
+  now += FAILED_JOIN_REFILL;
+  say(500, {{"type", "join"}, {"room", "ACDEH"}, {"name", "ann"}}, "10.2.0.1");
+  EXPECT_EQ(last(500)["reason"], "wrong room code");
+  now += FAILED_JOIN_REFILL;
+  say(500, right, "10.2.0.1");
+  EXPECT_EQ(last(500)["type"], "seated");
+}
+
 TEST_F(RoomTest, SixSeatsAtMost) {
   for (ConnectionId c = 1; c <= MAX_SEATS; ++c) join(c, "p" + std::to_string(c));
   say(7, {{"type", "join"}, {"room", "ACDEF"}, {"name", "seventh"}});

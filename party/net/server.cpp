@@ -1,5 +1,5 @@
-// The server on Boost.Beast: an acceptor, and a session for each connection that reads one HTTP
-// request and either answers it or becomes a WebSocket.
+// The server on Boost.Beast: an acceptor that admits a connection or turns it away, and a session
+// for each admitted one that reads one HTTP request and either answers it or becomes a WebSocket.
 #include "party/net/server.h"
 
 #include <pthread.h>
@@ -9,6 +9,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "party/net/host_names.h"
 #include "party/net/messages.h"
 #include "party/net/page.h"
 #include "party/net/secrets.h"
@@ -36,6 +38,19 @@ using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
 constexpr std::uint32_t HEADER_LIMIT = 4096, BODY_LIMIT = 1024;
+// Connections turned away that wait at once for the client to take the 503 before they close;
+// more are told and closed at once. How long each waits.
+constexpr std::size_t TURNED_AWAY_AT_ONCE = 32;
+constexpr std::chrono::seconds TURNED_AWAY_TIME{1};
+// After a failed accept (no descriptor left, a client gone before it was taken) the acceptor
+// tries again this much later: it never stops for good, nor spins.
+constexpr std::chrono::milliseconds ACCEPT_PAUSE{50};
+constexpr std::string_view BUSY_TEXT = "too many connections: try again soon\n";
+constexpr std::string_view BUSY =
+    "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
+    "Content-Length: 37\r\nConnection: close\r\nRetry-After: 2\r\n\r\n"
+    "too many connections: try again soon\n";
+static_assert(BUSY.ends_with(BUSY_TEXT) && BUSY_TEXT.size() == 37, "the 503's Content-Length");
 
 // The page, with a fresh nonce that its style and script must carry.
 http::response<http::string_body> page_response(unsigned version) {
@@ -61,11 +76,21 @@ bool same_origin(const http::request<http::string_body>& request) {
   return origin->value() == "http://" + std::string(request[http::field::host]);
 }
 
-http::response<http::string_body> not_found(unsigned version) {
-  http::response<http::string_body> response{http::status::not_found, version};
+http::response<http::string_body> plain(http::status status, unsigned version, const char* text) {
+  http::response<http::string_body> response{status, version};
   response.set(http::field::content_type, "text/plain; charset=utf-8");
-  response.body() = "not here\n";
+  response.body() = text;
   return response;
+}
+
+// The address a connection comes from; an IPv4 client of an IPv6 socket by its IPv4 address, so
+// that the limits of an address count it once.
+std::string address_of(const tcp::socket& socket) {
+  error_code ignored;
+  asio::ip::address address = socket.remote_endpoint(ignored).address();
+  if (address.is_v6() && address.to_v6().is_v4_mapped())
+    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+  return address.to_string();
 }
 
 // The ways a connection ends in an ordinary party: the server's own stop, a phone that closes or
@@ -84,6 +109,7 @@ bool ordinary_end(const error_code& error) {
 // context, destroyed first after the acceptor, destroys the sessions left in its handlers.
 struct Server::State {
   class Session;
+  class TurnedAway;
 
   OnMessage on_message;
   OnClose on_close;
@@ -91,16 +117,23 @@ struct Server::State {
   std::map<ConnectionId, std::weak_ptr<Session>> sessions;
   ConnectionId next_id = 1;
   bool closing = false;
-  std::atomic<std::size_t> open{0};
+  std::map<std::string, std::size_t> per_address;
+  std::size_t turned_away = 0;
+  std::optional<HostNames> names;
+  std::atomic<std::size_t> open{0}, queued{0};
   mutable std::mutex errors_lock;
   NetworkErrors errors;  // under errors_lock
   unsigned short port = 0;
   asio::io_context io;
   tcp::acceptor acceptor{io};
+  asio::steady_timer accept_pause{io};
   std::thread thread;
   std::future<void> finished;  // ready when the thread has run out of work
 
   void accept();
+  void admit(tcp::socket socket);
+  // Lets go the oldest connection still waiting for its request; false when there is none.
+  bool make_room();
   // Every error of the network thread comes here.
   void fail(const error_code& error, const char* what);
   void close_all();
@@ -108,15 +141,16 @@ struct Server::State {
 
 class Server::State::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(State& state, tcp::socket socket, ConnectionId id)
-      : state_(state), stream_(std::move(socket)), id_(id) {
-    error_code ignored;
-    address_ = stream_.socket().remote_endpoint(ignored).address().to_string();
+  Session(State& state, tcp::socket socket, ConnectionId id, std::string address)
+      : state_(state), stream_(std::move(socket)), id_(id), address_(std::move(address)) {
     ++state_.open;
+    ++state_.per_address[address_];
   }
   ~Session() {
     state_.sessions.erase(id_);
     --state_.open;
+    state_.queued -= queued_;
+    if (--state_.per_address[address_] == 0) state_.per_address.erase(address_);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -126,8 +160,12 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     read_request();
   }
 
+  bool waiting_for_request() const { return phase_ == Phase::REQUEST; }
+
   void send(std::string text) {
     if (phase_ != Phase::OPEN) return;
+    if (queued_ + text.size() > OUTBOX_LIMIT) return drop();
+    queue(static_cast<std::ptrdiff_t>(text.size()));
     outbox_.push_back(std::move(text));
     if (outbox_.size() == 1) write_next();
   }
@@ -171,11 +209,16 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
 
   void answer_request() {
     http::request<http::string_body> request = parser_->release();
-    if (websocket::is_upgrade(request) && request.target() == "/socket" && same_origin(request))
+    const auto host = request[http::field::host];
+    const bool named = state_.names->names_this_server({host.data(), host.size()});
+    if (named && websocket::is_upgrade(request) && request.target() == "/socket" &&
+        same_origin(request))
       return upgrade(request);
-    auto response = request.method() == http::verb::get && request.target() == "/"
+    auto response = !named ? plain(http::status::misdirected_request, request.version(),
+                                   "this server is not known by that name\n")
+                    : request.method() == http::verb::get && request.target() == "/"
                         ? page_response(request.version())
-                        : not_found(request.version());
+                        : plain(http::status::not_found, request.version(), "not here\n");
     response.keep_alive(false);
     response.prepare_payload();
     auto shared = std::make_shared<http::response<http::string_body>>(std::move(response));
@@ -214,8 +257,29 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
       const std::string text = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       if (self->socket_->got_text()) self->state_.on_message(self->id_, self->address_, text);
-      self->read_message();
+      // The answers to the message are posted to this thread: the next read waits for them.
+      asio::post(self->state_.io, [self] { self->read_unless_backed_up(); });
     });
+  }
+
+  // A client that does not take its answers is not read either, until it does.
+  void read_unless_backed_up() {
+    if (phase_ != Phase::OPEN && phase_ != Phase::CLOSING) return;
+    paused_ = queued_ > READ_PAUSE;
+    if (!paused_) read_message();
+  }
+
+  void queue(std::ptrdiff_t bytes) {
+    queued_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(queued_) + bytes);
+    state_.queued += static_cast<std::size_t>(bytes);  // wraps back for a negative one
+  }
+
+  // The client takes far less than it is sent: it is let go, as a phone that went quiet is.
+  void drop() {
+    phase_ = Phase::CLOSING;
+    error_code ignored;
+    beast::get_lowest_layer(*socket_).socket().close(ignored);
+    if (paused_) finish();
   }
 
   void write_next() {
@@ -223,7 +287,9 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     socket_->async_write(asio::buffer(outbox_.front()),
                          [self = shared_from_this()](error_code error, std::size_t) {
                            if (error) return self->state_.fail(error, "sending a message");
+                           self->queue(-static_cast<std::ptrdiff_t>(self->outbox_.front().size()));
                            self->outbox_.pop_front();
+                           if (self->paused_) self->read_unless_backed_up();
                            if (!self->outbox_.empty()) return self->write_next();
                            if (self->phase_ == Phase::CLOSING) self->send_close();
                          });
@@ -238,6 +304,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
 
   // The connection is over: the room hears of it once.
   void finish() {
+    if (phase_ == Phase::DONE) return;
     phase_ = Phase::DONE;
     state_.on_close(id_);
   }
@@ -251,20 +318,89 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::deque<std::string> outbox_;
+  std::size_t queued_ = 0;  // the bytes in outbox_
+  bool paused_ = false;     // no read waits, for the outbox to drain
+};
+
+// A connection over a limit: told 503 at once, without its request being read; the request is
+// then read and dropped for a moment, so that closing does not reset the connection before the
+// client has taken the answer.
+class Server::State::TurnedAway : public std::enable_shared_from_this<TurnedAway> {
+ public:
+  TurnedAway(State& state, tcp::socket socket) : state_(state), stream_(std::move(socket)) {
+    ++state_.turned_away;
+  }
+  ~TurnedAway() { --state_.turned_away; }
+  TurnedAway(const TurnedAway&) = delete;
+  TurnedAway& operator=(const TurnedAway&) = delete;
+
+  void start() {
+    stream_.expires_after(TURNED_AWAY_TIME);
+    asio::async_write(stream_, asio::buffer(BUSY),
+                      [self = shared_from_this()](error_code error, std::size_t) {
+                        if (error) return;
+                        error_code ignored;
+                        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                        self->drain();
+                      });
+  }
+
+ private:
+  void drain() {
+    stream_.async_read_some(asio::buffer(scratch_),
+                            [self = shared_from_this()](error_code error, std::size_t) {
+                              if (!error && !self->state_.closing) self->drain();
+                            });
+  }
+
+  State& state_;
+  beast::tcp_stream stream_;
+  char scratch_[512];
 };
 
 void Server::State::accept() {
   acceptor.async_accept([this](error_code error, tcp::socket socket) {
     if (closing) return;
-    if (error) return fail(error, "accepting");
-    if (open >= MAX_CONNECTIONS) {
-      error_code ignored;
-      socket.close(ignored);
-    } else {
-      std::make_shared<Session>(*this, std::move(socket), next_id++)->start();
+    if (error) {
+      fail(error, "accepting");
+      accept_pause.expires_after(ACCEPT_PAUSE);
+      return accept_pause.async_wait([this](error_code) {
+        if (!closing) accept();
+      });
     }
+    admit(std::move(socket));
     accept();
   });
+}
+
+void Server::State::admit(tcp::socket socket) {
+  std::string address = address_of(socket);
+  const auto from_there = per_address.find(address);
+  const bool address_full =
+      from_there != per_address.end() && from_there->second >= MAX_PER_ADDRESS;
+  if (address_full || (open >= MAX_CONNECTIONS && !make_room())) {
+    if (turned_away < TURNED_AWAY_AT_ONCE)
+      return std::make_shared<TurnedAway>(*this, std::move(socket))->start();
+    // Too many wait already: the answer goes as far as the socket takes it now, and it closes.
+    error_code ignored;
+    socket.non_blocking(true, ignored);
+    socket.write_some(asio::buffer(BUSY), ignored);
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    return;
+  }
+  std::make_shared<Session>(*this, std::move(socket), next_id++, std::move(address))->start();
+}
+
+// The session goes once its cancelled read has returned; until then one more is open.
+bool Server::State::make_room() {
+  for (const auto& [id, session] : sessions) {
+    auto alive = session.lock();
+    if (alive && alive->waiting_for_request()) {
+      alive->close();
+      return true;
+    }
+  }
+  return false;
 }
 
 void Server::State::fail(const error_code& error, const char* what) {
@@ -279,6 +415,7 @@ void Server::State::close_all() {
   closing = true;
   error_code ignored;
   acceptor.close(ignored);
+  accept_pause.cancel();
   std::vector<std::shared_ptr<Session>> open_now;
   for (const auto& [id, session] : sessions)
     if (auto alive = session.lock()) open_now.push_back(std::move(alive));
@@ -293,6 +430,7 @@ Server::Server(const std::string& address, unsigned short port)
   state_->acceptor.bind(endpoint);
   state_->acceptor.listen();
   state_->port = state_->acceptor.local_endpoint().port();
+  state_->names.emplace(address, state_->port);
 }
 
 Server::~Server() {
@@ -336,6 +474,10 @@ void Server::send(ConnectionId connection, std::string text) {
 
 std::size_t Server::connections() const {
   return state_->open;
+}
+
+std::size_t Server::queued() const {
+  return state_->queued;
 }
 
 NetworkErrors Server::errors() const {

@@ -10,11 +10,16 @@
 // The thread starts with every signal blocked, so that a signal for the process is always handled
 // on the game's thread, and is named "morv-net".
 //
-// Limits: at most MAX_CONNECTIONS connections at once (more are closed as they come); a message
-// over MESSAGE_LIMIT closes its connection; a request is read with small header and body limits
-// and must come within REQUEST_TIME; a phone that answers no ping for PHONE_SILENCE is let go (it
-// comes back with its token). Only GET / (the page) and the upgrade at /socket from the page
-// itself are served; nothing is ever read from the disk.
+// Limits: at most MAX_CONNECTIONS connections at once and MAX_PER_ADDRESS from one address; a
+// connection over either is answered 503 and closed, except that one still waiting for its
+// request is let go to make room under the first. A message over MESSAGE_LIMIT closes its
+// connection; a request is read with small header and body limits and must come within
+// REQUEST_TIME; a phone that answers no ping for PHONE_SILENCE is let go (it comes back with its
+// token). A connection whose messages wait to be sent stops being read while more than READ_PAUSE
+// bytes wait, and is closed when more than OUTBOX_LIMIT do, so that a client that sends without
+// reading holds a bounded part of memory. Only GET / (the page) and the upgrade at /socket from
+// the page itself are served, and only to a request whose Host names this server (host_names.h);
+// nothing is ever read from the disk.
 //
 // Errors: the screen is up while the server runs, so nothing is written; each error is counted
 // and the last one kept (errors()). The ordinary ends of a connection are not errors: the
@@ -33,6 +38,8 @@ namespace party {
 using ConnectionId = std::uint64_t;
 
 constexpr std::size_t MAX_CONNECTIONS = 100;
+constexpr std::size_t MAX_PER_ADDRESS = 10;
+constexpr std::size_t READ_PAUSE = std::size_t{8} << 10, OUTBOX_LIMIT = std::size_t{64} << 10;
 constexpr std::chrono::seconds REQUEST_TIME{20};
 constexpr std::chrono::seconds PHONE_SILENCE{30};
 // How long stop() waits for the phones to answer the close before it drops them.
@@ -70,6 +77,8 @@ class Server {
   void send(ConnectionId connection, std::string text);
   // Connections open now.
   std::size_t connections() const;
+  // The bytes of messages waiting to be sent, over every connection.
+  std::size_t queued() const;
   // The errors so far, from any thread.
   NetworkErrors errors() const;
 

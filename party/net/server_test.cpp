@@ -112,7 +112,7 @@ TEST_F(ServerTest, APhoneThatDoesNotAnswerTheCloseIsDropped) {
 }
 
 // Sends `bytes` on a plain connection, says it has no more, and reads until the server ends it.
-void exchange(unsigned short port, const std::string& bytes) {
+void send_and_read(unsigned short port, const std::string& bytes) {
   boost::asio::io_context io;
   boost::asio::ip::tcp::socket socket(io);
   socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
@@ -132,8 +132,13 @@ TEST_F(ServerTest, OnlyWhatIsNotAnOrdinaryEndCountsAsAnError) {
   };
   const Case cases[] = {
       {"the page fetched",
-       [](unsigned short port) { exchange(port, "GET / HTTP/1.1\r\nHost: x\r\n\r\n"); }, 0, ""},
-      {"a connection that says nothing", [](unsigned short port) { exchange(port, ""); }, 0, ""},
+       [](unsigned short port) {
+         send_and_read(port,
+                       "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n\r\n");
+       },
+       0, ""},
+      {"a connection that says nothing", [](unsigned short port) { send_and_read(port, ""); }, 0,
+       ""},
       {"a phone that goes away",
        [](unsigned short port) {
          PhoneClient phone(port);
@@ -141,7 +146,8 @@ TEST_F(ServerTest, OnlyWhatIsNotAnOrdinaryEndCountsAsAnError) {
        },
        0, ""},
       {"a request that is not HTTP",
-       [](unsigned short port) { exchange(port, "\x01\x02\r\n\r\n"); }, 1, "reading a request: "},
+       [](unsigned short port) { send_and_read(port, "\x01\x02\r\n\r\n"); }, 1,
+       "reading a request: "},
       {"an oversized message",
        [](unsigned short port) {
          PhoneClient phone(port);

@@ -1,0 +1,249 @@
+// The server and a room on the loopback under attack from this process: a flood that reads
+// nothing, many connections from one address, a sweep of room codes from many, a Host that names
+// another server, secrets with control characters inside, and connections over the cap.
+#include <gtest/gtest.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+#include <thread>
+
+#include "party/net/room.h"
+#include "party/net/server.h"
+#include "test_support/phone_client.h"
+
+namespace party {
+namespace {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using nlohmann::json;
+using test_support::PhoneClient;
+
+// The `n`th of many client addresses on the loopback, none of them 127.0.0.1.
+std::string loopback(std::size_t n) {
+  return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250);
+}
+
+// A plain TCP connection from `from` to the server; `window` bounds what the kernel takes in for
+// it, so that what this side does not read soon backs up at the server.
+class Raw {
+ public:
+  Raw(unsigned short port, const std::string& from, int window = 0) : socket_(io_) {
+    socket_.open(tcp::v4());
+    if (window > 0) socket_.set_option(asio::socket_base::receive_buffer_size(window));
+    socket_.bind({asio::ip::make_address(from), 0});
+    socket_.connect({asio::ip::make_address("127.0.0.1"), port});
+  }
+  void write(const std::string& bytes) { asio::write(socket_, asio::buffer(bytes)); }
+  // What the server sends until it ends the connection.
+  std::string read_all() {
+    std::string answer;
+    boost::system::error_code end;
+    asio::read(socket_, asio::dynamic_buffer(answer), end);
+    return answer;
+  }
+  // The head of the server's answer, up to its blank line.
+  std::string read_head() {
+    std::string head;
+    boost::system::error_code end;
+    asio::read_until(socket_, asio::dynamic_buffer(head), "\r\n\r\n", end);
+    return head;
+  }
+  tcp::socket& socket() { return socket_; }
+
+ private:
+  asio::io_context io_;
+  tcp::socket socket_;
+};
+
+std::string upgrade_request(const std::string& host, const std::string& extra = "") {
+  return "GET /socket HTTP/1.1\r\n" + host +
+         "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n" +
+         extra + "\r\n";
+}
+
+// A client's text frame, masked with the key 0 (so the payload goes as it is).
+std::string text_frame(const std::string& payload) {
+  return std::string("\x81") + static_cast<char>(0x80 | payload.size()) + std::string(4, '\0') +
+         payload;
+}
+
+bool within(std::chrono::milliseconds limit, const std::function<bool()>& holds) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+class EdgeTest : public ::testing::Test {
+ protected:
+  // The room outlives the server, whose thread it serves.
+  Room room{"ACDEF",
+            [this](ConnectionId to, std::string text) { server.send(to, std::move(text)); }};
+  Server server{"127.0.0.1", 0};
+  std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+
+  void SetUp() override {
+    server.start([this](ConnectionId from, const std::string& address,
+                        std::string_view text) { room.receive(from, address, text); },
+                 [this](ConnectionId from) { room.closed(from); });
+  }
+  unsigned short port() { return server.port(); }
+  // Seats a phone from 127.0.0.1; its token.
+  std::string seat(PhoneClient& phone, const std::string& name) {
+    phone.send({{"type", "join"}, {"room", room.code()}, {"name", name}});
+    std::optional<json> seated = phone.receive();
+    return seated ? seated->value("token", "") : "";
+  }
+};
+
+// A client that sends messages as fast as it can and reads none of the answers, each answer far
+// longer than its message: the server stops reading it, what waits for it stays within the
+// bound, and a phone beside it is answered.
+TEST(Flood, AFloodThatReadsNothingStaysWithinItsBound) {
+  Server loud{"127.0.0.1", 0};
+  loud.start([&loud](ConnectionId from, const std::string&,
+                     std::string_view) { loud.send(from, '"' + std::string(998, 'r') + '"'); },
+             [](ConnectionId) {});
+  Raw flood(loud.port(), "127.0.0.2", 4096);
+  flood.write(upgrade_request("Host: 127.0.0.1:" + std::to_string(loud.port()) + "\r\n"));
+  ASSERT_TRUE(flood.read_head().starts_with("HTTP/1.1 101"));
+  flood.socket().non_blocking(true);
+  const std::string frame = text_frame("[]");
+  std::string burst;
+  for (int i = 0; i < 1000; ++i) burst += frame;
+  std::size_t sent = 0, most_queued = 0;
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+       std::chrono::steady_clock::now() < end;) {
+    boost::system::error_code full;
+    sent += flood.socket().write_some(asio::buffer(burst), full);
+    if (full) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    most_queued = std::max(most_queued, loud.queued());
+  }
+  EXPECT_GT(sent / frame.size(), 10 * OUTBOX_LIMIT / 1000);  // far more than the bound holds
+  EXPECT_LE(most_queued, OUTBOX_LIMIT);
+  PhoneClient phone(loud.port());
+  phone.send({{"type", "hello"}});
+  EXPECT_TRUE(phone.receive());
+}
+
+// One address holds MAX_PER_ADDRESS connections, silent or slow with its headers; the rest are
+// answered 503. A seated phone that drops meanwhile comes back at once.
+TEST_F(EdgeTest, OneAddressHoldsAFewConnectionsAndASeatComesBack) {
+  auto phone = std::make_unique<PhoneClient>(port());
+  const std::string token = seat(*phone, "ann");
+  std::vector<std::unique_ptr<Raw>> hoard;
+  for (int i = 0; i < 200; ++i) {
+    hoard.push_back(std::make_unique<Raw>(port(), "127.0.0.3"));
+    if (i % 2) hoard.back()->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");  // slow headers
+  }
+  EXPECT_TRUE(hoard.back()->read_all().starts_with("HTTP/1.1 503 "));
+  EXPECT_TRUE(
+      within(std::chrono::seconds(2), [&] { return server.connections() == 1 + MAX_PER_ADDRESS; }));
+  phone->close();
+  phone = std::make_unique<PhoneClient>(port());
+  const auto before = std::chrono::steady_clock::now();
+  phone->send({{"type", "back"}, {"token", token}});
+  std::optional<json> back = phone->receive();
+  ASSERT_TRUE(back);
+  EXPECT_EQ((*back)["type"], "seated");
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+}
+
+// Over the cap a connection still waiting for its request is let go for the newcomer; with every
+// connection a WebSocket, a page request is answered 503 with a short text.
+TEST_F(EdgeTest, OverTheCapSilentConnectionsMakeRoomAndThenItIs503) {
+  std::vector<std::unique_ptr<Raw>> silent;
+  for (std::size_t i = 0; i < MAX_CONNECTIONS; ++i)
+    silent.push_back(std::make_unique<Raw>(port(), loopback(i / MAX_PER_ADDRESS)));
+  ASSERT_TRUE(
+      within(std::chrono::seconds(2), [&] { return server.connections() == MAX_CONNECTIONS; }));
+  std::vector<std::unique_ptr<PhoneClient>> phones;
+  for (std::size_t i = 0; i < MAX_CONNECTIONS; ++i)
+    phones.push_back(std::make_unique<PhoneClient>(port(), "", loopback(20 + i / MAX_PER_ADDRESS)));
+  ASSERT_TRUE(
+      within(std::chrono::seconds(2), [&] { return server.connections() == MAX_CONNECTIONS; }));
+  Raw page(port(), "127.0.0.4");
+  page.write("GET / HTTP/1.1\r\n" + host + "\r\n");
+  const std::string answer = page.read_all();
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 503 ")) << answer;
+  EXPECT_NE(answer.find("too many connections"), std::string::npos);
+}
+
+// A wrong code from each of many addresses: the room judges ROOM_FAILED_JOINS of them and about
+// one more each FAILED_JOIN_REFILL; the others are told to wait.
+TEST_F(EdgeTest, ASweepFromManyAddressesMeetsTheRoomsLimit) {
+  int judged = 0, waited = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < 100; ++i) {
+    PhoneClient guesser(port(), "", loopback(i));
+    guesser.send({{"type", "join"}, {"room", "XXXXX"}, {"name", "eve"}});
+    const std::string reason = guesser.receive().value_or(json::object()).value("reason", "");
+    judged += reason == "wrong room code";
+    waited += reason == "too many tries: wait a little";
+  }
+  const auto refills = (std::chrono::steady_clock::now() - start) / FAILED_JOIN_REFILL;
+  EXPECT_GE(judged, ROOM_FAILED_JOINS);
+  EXPECT_LE(judged, ROOM_FAILED_JOINS + refills + 1);
+  EXPECT_EQ(judged + waited, 100);
+}
+
+// Only a Host that names this server is served: a name rebound to this machine's address is not.
+TEST_F(EdgeTest, AHostThatNamesAnotherServerIsRefused) {
+  const std::string port_text = std::to_string(port());
+  const struct {
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {upgrade_request(host), "HTTP/1.1 101 "},
+      {upgrade_request("Host: localhost:" + port_text + "\r\n"), "HTTP/1.1 101 "},
+      {upgrade_request("Host: evil.example:" + port_text + "\r\n",
+                       "Origin: http://evil.example:" + port_text + "\r\n"),
+       "HTTP/1.1 421 "},
+      {upgrade_request("Host: 127.0.0.1:1\r\n"), "HTTP/1.1 421 "},
+      {upgrade_request(""), "HTTP/1.1 421 "},
+      {"GET / HTTP/1.1\r\nHost: evil.example:" + port_text + "\r\n\r\n", "HTTP/1.1 421 "},
+      {"GET / HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 200 "},
+  };
+  for (const auto& c : cases) {
+    Raw client(port(), "127.0.0.1");
+    client.write(c.request);
+    EXPECT_TRUE(client.read_head().starts_with(c.status)) << c.request;
+  }
+}
+
+// The code and the token are compared as sent: a control character inside is refused, not left
+// out; and a NUL byte does not end what is read of the message.
+TEST_F(EdgeTest, ControlCharactersInCodeAndTokenAreRefused) {
+  PhoneClient seated(port());
+  const std::string token = seat(seated, "ann");
+  const struct {
+    std::string text;
+    const char* reason;
+  } cases[] = {
+      {R"({"type":"join","room":"ACD\u0000EF","name":"eve"})", "room is not a room code"},
+      {R"({"type":"join","room":"\u001bACDEF","name":"eve"})", "room is not a room code"},
+      {R"({"type":"back","token":")" + token.substr(0, 16) + R"(\u0000)" + token.substr(16) + "\"}",
+       "token is not a token"},
+      {R"({"type":"back","token":")" + token + R"(\u001b"})", "token is not a token"},
+      {std::string(R"({"type":"vote"})") + '\0' + R"({"type":"back","token":")" + token + "\"}",
+       "not JSON"},
+  };
+  for (const auto& c : cases) {
+    PhoneClient phone(port());
+    phone.send_text(c.text);
+    std::optional<json> answer = phone.receive();
+    ASSERT_TRUE(answer) << c.text;
+    EXPECT_EQ((*answer)["reason"], c.reason) << c.text;
+  }
+  EXPECT_EQ(room.seats(), 1);
+}
+
+}  // namespace
+}  // namespace party
