@@ -171,7 +171,9 @@ bool TerminalOutput::erase_run(int row, int col, int run) {
 
 bool TerminalOutput::repeat_run(int row, int col, int run) {
   const TerminalCell& want = wanted_[index(row, col)];
-  if (caps_.rep.empty()) return false;
+  // Only a one-byte character is repeated: terminals in wide use (tmux 3.3 among them) repeat no
+  // character of several UTF-8 bytes, and would leave the rest of a run of box lines undrawn.
+  if (caps_.rep.empty() || want.length != 1) return false;
   const std::string repeat = with_parameters(caps_.rep, 'x', run).substr(1);
   if (want.length + repeat.size() >= static_cast<std::size_t>(want.length) * run) return false;
   draw_cell(row, col);

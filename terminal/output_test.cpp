@@ -195,6 +195,14 @@ TEST(TerminalOutputTest, ErasesAndRepeatsWhereTheTerminalCan) {
        {},
        along(1, 0, "qqqqqqqqqq", PLAIN),
        "\x1b[2dq\x1b[9b"},
+      {"a repeated character of several bytes goes out whole each time",
+       {},
+       {{1, 0, "\xe2\x95\x90", PLAIN},
+        {1, 1, "\xe2\x95\x90", PLAIN},
+        {1, 2, "\xe2\x95\x90", PLAIN},
+        {1, 3, "\xe2\x95\x90", PLAIN},
+        {1, 4, "\xe2\x95\x90", PLAIN}},
+       "\x1b[2d\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90\xe2\x95\x90"},
   };
   for (const ChangeCase& c : cases)
     EXPECT_EQ(readable(change(caps, c.before, c.after)), readable(c.expected)) << c.name;
