@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ using Integer = std::int16_t;
 
 // Text by player number, 1..6; element 0 is not used.
 using PlayerTexts = std::array<std::string, 7>;
+
+// The most characters of a player's name.
+constexpr std::size_t NAME_WIDTH = 10;
 
 // The definition slots of a turn, and so the most items of the voting menu.
 constexpr int MAX_SLOTS = record::MOST_MENU_ITEMS;

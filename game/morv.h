@@ -57,7 +57,7 @@ class Morv {
 
   // Setup and players.
   Integer NP = 0;
-  std::array<ShortString<10>, MAX_PLAYERS + 1> NAM;
+  std::array<ShortString<NAME_WIDTH>, MAX_PLAYERS + 1> NAM;
   Integer NWIN = 0;
   Integer NRESP = 0;
   Colour WFORE = 0, WBACK = 0, BARFORE = 0, BARBACK = 0, LFORE = 0, PFORE = 0, PBACK = 0;

@@ -198,7 +198,7 @@ void on_fatal_signal(int signal_number) {
 void take_over_again() {
   GiveBack& g = give_back_state;
   if (g.done || !g.resumable || g.mode_fd < 0) return;
-  if (tcgetpgrp(g.mode_fd) != getpgrp()) {
+  if (!in_front(g.mode_fd)) {
     g.resume_pending = 1;
     return;
   }
@@ -389,6 +389,11 @@ void prepare_resume(const termios& program_mode, std::string_view enter) {
   pc::SignalsBlocked blocked;
   g.program_mode = program_mode;
   g.resumable = true;
+}
+
+bool in_front(int fd) {
+  const pid_t group = tcgetpgrp(fd);
+  return group < 0 || group == getpgrp();
 }
 
 bool resume_pending() {

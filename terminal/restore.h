@@ -63,6 +63,11 @@ void prepare_last_line(std::string_view to_last_line);
 // handler.
 void prepare_resume(const termios& program_mode, std::string_view enter);
 
+// Whether the program is in the foreground of the terminal on `fd`; input that is no terminal
+// counts as in front. In the background a read of the terminal would stop the program (SIGTTIN)
+// inside the read, where a continue could not draw the picture again. Async-signal-safe.
+bool in_front(int fd);
+
 // A continue that came while the program was in the background leaves the taking over pending:
 // resume_pending() tells so, and resume_if_in_front() takes the terminal over once the program is
 // in front (and wakes the resize self-pipe, for the picture to be drawn again). Never call them

@@ -37,14 +37,6 @@ constexpr pc::Key CTRL_Z = pc::Key::plain(0x1A);
 // How often a program in the background looks whether it is in front again.
 constexpr int FRONT_LOOK_MS = 100;
 
-// Whether the program is in its terminal's foreground. In the background a read of the terminal
-// would stop it (SIGTTIN) inside the read, where a continue could not draw the picture again;
-// input that is no terminal is always read.
-bool in_front(int fd) {
-  const pid_t group = tcgetpgrp(fd);
-  return group < 0 || group == getpgrp();
-}
-
 bool acts_on_the_program(pc::Key key) {
   return key == pc::keys::BREAK || key == CTRL_Z;
 }

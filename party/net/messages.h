@@ -23,7 +23,7 @@ namespace party {
 
 // A longer message closes its connection.
 constexpr std::size_t MESSAGE_LIMIT = 2048;
-constexpr std::size_t NAME_FIELD = 10;
+constexpr std::size_t NAME_FIELD = game::NAME_WIDTH;
 // A seat's token: 128 random bits as 32 lower-case hexadecimal digits.
 constexpr std::size_t TOKEN_DIGITS = 32;
 // Question numbers run from 1 to this.
