@@ -72,7 +72,7 @@ int play(const app::CommandLine& line) {
       });
     }
     status = game.run();
-    pc::machine().show_screen();  // the cleared screen, before the terminal is given back
+    pc::machine().show_last_screen();  // the cleared screen, before the terminal is given back
   }
   if (phones) phones->over(game);
   std::fputs(app::summary(game).c_str(), stdout);

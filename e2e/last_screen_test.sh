@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# On a terminal without an alternate screen the program's last picture stays in the shell: it
-# must be the screen as the program left it, not the one before its last change.
+# On a terminal without an alternate screen (vt100) the program's last picture stays in the shell:
+# it must be the screen as the program left it, not the one before its last change. (A terminal
+# with one takes the picture away at the end, so there it is not drawn at all.)
 . "$(dirname "$0")/lib.sh"
 cp "$DATA/morv.scr" "$WORK/"
 : > "$WORK/word1.dat"  # no record: the first draw stops with error 100
 
-start "$MORV" alternate-screen off
+start "TERM=vt100 $MORV"
 wait_for "$VERSION"
 keys Enter
 wait_for 'Number of players? (1-6)'

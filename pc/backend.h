@@ -31,6 +31,13 @@ class Backend {
   // False when the device failed and the screen could not be shown.
   virtual bool present(const CellMemory& screen, const Cursor& cursor) = 0;
 
+  // Shows the screen the program ends on, just before terminate(): as present() does, where the
+  // picture stays in sight after the program; a device that takes the program's picture away at
+  // its end (a terminal's alternate screen) sends nothing.
+  virtual bool present_last(const CellMemory& screen, const Cursor& cursor) {
+    return present(screen, cursor);
+  }
+
   // The one wait for input: the next key press, or nothing when `limit` has passed (no limit:
   // wait as long as it takes) or wake() was called. Bytes that make no key the game can read (a
   // character outside code page 437, an unknown sequence, a key while the screen is hidden) never

@@ -47,7 +47,7 @@ std::optional<Key> Machine::wait_key_or_wake(std::optional<std::chrono::millisec
     backend_->flush_keys();
     console_.write("^C");
     console_.line_end();
-    backend_->present(screen_, cursor_);
+    backend_->present_last(screen_, cursor_);
     const std::string note = say_last_words();
     backend_->terminate(255, "^C\n", note);
   }

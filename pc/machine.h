@@ -45,9 +45,9 @@ class Machine {
 
   void beep() { backend_->beep(); }
 
-  // Shows the screen as it stands now. A wait shows it anyway; the program calls this before it
-  // ends, so that a terminal without a screen of its own for the program keeps the last picture.
-  void show_screen() { backend_->present(screen_, cursor_); }
+  // Shows the screen as it stands, as the program ends, so that a terminal without a screen of
+  // its own for the program keeps the last picture (Backend::present_last).
+  void show_last_screen() { backend_->present_last(screen_, cursor_); }
 
   // What the program must still do when it ends early, by Ctrl-Break or a runtime error: the
   // last words run before the back end gives the device back (the phones of a party hear the game

@@ -31,7 +31,7 @@ void stop(int code, const std::source_location& where, std::string_view note) {
   // memory, when drawing could need more.
   std::string last_note;
   if (code != error::OUT_OF_MEMORY) {
-    machine().show_screen();
+    machine().show_last_screen();
     last_note = machine().say_last_words();
   }
   if (!last_note.empty()) last_note.insert(0, note);

@@ -92,6 +92,7 @@ TerminalBackend::TerminalBackend(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_
   SavedMode before =
       arm_give_back(caps, description.string("rmcup"), description.new_line(), in_fd, out_fd);
   std::string enter = description.plain("smcup");
+  alternate_screen_ = !enter.empty() && !description.string("rmcup").empty();
   // smacs only switches to the second character set; enacs makes that set the line-drawing one.
   if (!caps.smacs.empty()) enter += description.plain("enacs");
   if (before.fd >= 0) {
@@ -213,6 +214,11 @@ bool TerminalBackend::update() {
     notice_shown_ = false;
   }
   return written && output_alive(out_fd_);
+}
+
+// The alternate screen goes with the program, and the picture on it: nothing to draw.
+bool TerminalBackend::present_last(const pc::CellMemory& screen, const pc::Cursor& cursor) {
+  return alternate_screen_ || present(screen, cursor);
 }
 
 bool TerminalBackend::present(const pc::CellMemory& screen, const pc::Cursor& cursor) {

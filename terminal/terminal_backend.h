@@ -37,6 +37,7 @@ class TerminalBackend final : public pc::Backend {
 
   bool colour() const override;
   bool present(const pc::CellMemory& screen, const pc::Cursor& cursor) override;
+  bool present_last(const pc::CellMemory& screen, const pc::Cursor& cursor) override;
   std::optional<pc::Key> next_key(std::optional<std::chrono::milliseconds> limit) override;
   void wake() override;
   void flush_keys() override;
@@ -80,7 +81,8 @@ class TerminalBackend final : public pc::Backend {
   bool stale_ = true;  // the terminal does not show shown_ yet: every cell must be drawn
   bool notice_shown_ = false;
   bool too_small_ = false;
-  int top_ = 0, left_ = 0;  // terminal position of the screen's top-left cell
+  bool alternate_screen_ = false;  // the program draws on the alternate screen, gone at its end
+  int top_ = 0, left_ = 0;         // terminal position of the screen's top-left cell
 };
 
 }  // namespace terminal

@@ -62,10 +62,12 @@ pc::CellMemory picture() {
 // The environment of the game's process; nothing leaves the variable unset.
 struct Environment {
   std::optional<std::string> no_color, esc_delay;
+  std::string term = "xterm-256color";
 };
 
 // Keys the stand-in game acts on, besides reporting every key it reads.
-constexpr char QUIT = 'q', FLUSH = 'F', FLUSH_TYPED_AHEAD = 'W', WAKE_LATER = 'P', FLOOD = 'B';
+constexpr char QUIT = 'q', QUIT_ON_A_NEW_LINE = 'L', FLUSH = 'F', FLUSH_TYPED_AHEAD = 'W',
+               WAKE_LATER = 'P', FLOOD = 'B';
 constexpr auto WAKE_AFTER = 600ms;  // what WAKE_LATER waits for the wake-up of another thread
 constexpr int TYPED_AHEAD = 3;  // the keys that FLUSH_TYPED_AHEAD waits for before it drops them
 
@@ -85,9 +87,10 @@ std::string key_report(pc::Key key) {
 // wait in the terminal; WAKE_LATER waits again, as the party waits for the keyboard and its
 // phones, while another thread wakes the wait after WAKE_AFTER, and reports "woken" or the key
 // that ended the wait; FLOOD draws two pictures in turn for ever, without a wait, so that a
-// terminal that nobody reads soon blocks it; QUIT ends the program normally.
+// terminal that nobody reads soon blocks it; QUIT ends the program normally, QUIT_ON_A_NEW_LINE
+// too after it writes "the last picture" on row 5 and shows it as the program ends.
 int play(int terminal_fd, int report_fd, const Environment& environment) {
-  setenv("TERM", "xterm-256color", 1);
+  setenv("TERM", environment.term.c_str(), 1);
   setenv("LC_ALL", "C.UTF-8", 1);
   set_or_unset("NO_COLOR", environment.no_color);
   set_or_unset("ESCDELAY", environment.esc_delay);
@@ -101,6 +104,12 @@ int play(int terminal_fd, int report_fd, const Environment& environment) {
     if (!key || *key == pc::keys::INPUT_GONE) return 3;
     test_support::report(report_fd, "key " + std::to_string(key->code));
     if (*key == pc::Key::plain(QUIT)) return 0;
+    if (*key == pc::Key::plain(QUIT_ON_A_NEW_LINE)) {
+      const std::string last = "the last picture";
+      for (std::size_t i = 0; i < last.size(); ++i)
+        screen.put(static_cast<int>(i) + 3, 5, static_cast<std::uint8_t>(last[i]), GREY_ON_BLACK);
+      return backend.present_last(screen, cursor) ? 0 : 2;
+    }
     if (*key == pc::Key::plain(FLOOD)) {
       pc::CellMemory other = screen;
       for (int col = 1; col <= pc::SCREEN_COLS; ++col) other.put(col, 5, 'x', WHITE_ON_BLUE);
@@ -337,6 +346,24 @@ INSTANTIATE_TEST_SUITE_P(Terminal, WaysOut,
                                            WayOut{"hang_up", SIGHUP, {true, SIGHUP}},
                                            WayOut{"interrupt", SIGINT, {true, SIGINT}}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The last picture is drawn only where it stays: not on an alternate screen, which goes with the
+// program (the bytes would be thrown away), but on a terminal without one.
+TEST_F(BackendOnPty, TheLastPictureIsDrawnOnlyWhereItStays) {
+  const struct {
+    const char* term;
+    bool drawn;
+  } cases[] = {{"xterm-256color", false}, {"vt100", true}, {"linux", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    Environment environment;
+    environment.term = c.term;
+    start(pc::SCREEN_ROWS, pc::SCREEN_COLS, environment);
+    pty_->type(std::string(1, QUIT_ON_A_NEW_LINE));
+    EXPECT_EQ(pty_->wait_end(), (ChildEnd{false, 0}));
+    EXPECT_EQ(pty_->output().find("the last picture") != std::string::npos, c.drawn);
+  }
+}
 
 // The SGR sequences that set a colour: 30-49 (38 and 48 among them) and 90-107.
 bool sets_colour(const std::string& bytes) {

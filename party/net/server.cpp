@@ -127,15 +127,23 @@ struct Server::State {
   asio::io_context io;
   tcp::acceptor acceptor{io};
   asio::steady_timer accept_pause{io};
+  // One timer looks over every phone, a third of the silence apart: one wake-up for them all,
+  // however many are connected.
+  std::chrono::milliseconds silence = PHONE_SILENCE;
+  asio::steady_timer keep_alive{io};
+  std::chrono::milliseconds look_every() const { return silence / 3; }
   std::thread thread;
   std::future<void> finished;  // ready when the thread has run out of work
 
   void accept();
+  // Every look_every(): pings the phones gone quiet, lets go the silent ones.
+  void look_after_phones();
   void admit(tcp::socket socket);
   // Lets go the oldest connection still waiting for its request; false when there is none.
   bool make_room();
   // Every error of the network thread comes here.
   void fail(const error_code& error, const char* what);
+  std::vector<std::shared_ptr<Session>> open_sessions() const;
   void close_all();
 };
 
@@ -161,6 +169,20 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   }
 
   bool waiting_for_request() const { return phase_ == Phase::REQUEST; }
+
+  // A phone that has sent nothing, not even a pong, for the silence is let go; one quiet since
+  // the last look is pinged, so that a phone still there answers before the next.
+  void keep_alive(std::chrono::steady_clock::time_point now) {
+    if (phase_ != Phase::OPEN) return;
+    if (now - heard_ >= state_.silence) return drop();
+    if (now - heard_ < state_.look_every() || pinging_) return;
+    pinging_ = true;
+    socket_->async_ping({}, [self = shared_from_this()](error_code error) {
+      self->pinging_ = false;
+      if (error) return self->state_.fail(error, "pinging");
+      if (self->close_after_ping_) self->send_close();
+    });
+  }
 
   void send(std::string text) {
     if (phase_ != Phase::OPEN) return;
@@ -235,14 +257,17 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     socket_.emplace(std::move(stream_));
     phase_ = Phase::HANDSHAKE;
     socket_->read_message_max(MESSAGE_LIMIT);
-    // Beast's times for a server, pings among them, but a shorter silence: a phone that stops
-    // answering the pings is let go soon, as its seat waits for it to come back.
+    // Beast's times for a server's handshakes; the silence of an open phone is the server's one
+    // timer's to judge (look_after_phones), and every frame it sends counts as heard.
     auto timeout = websocket::stream_base::timeout::suggested(beast::role_type::server);
-    timeout.idle_timeout = PHONE_SILENCE;
+    timeout.idle_timeout = websocket::stream_base::none();
+    timeout.keep_alive_pings = false;
     socket_->set_option(timeout);
+    socket_->control_callback([this](websocket::frame_type, beast::string_view) { heard(); });
     socket_->async_accept(request, [self = shared_from_this()](error_code error) {
       if (error) return self->state_.fail(error, "opening a WebSocket");
       self->phase_ = Phase::OPEN;
+      self->heard();
       if (self->state_.closing) self->close();
       self->read_message();
     });
@@ -254,6 +279,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
         self->state_.fail(error, "reading a message");
         return self->finish();
       }
+      self->heard();
       const std::string text = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
       if (self->socket_->got_text()) self->state_.on_message(self->id_, self->address_, text);
@@ -295,7 +321,12 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
                          });
   }
 
+  void heard() { heard_ = std::chrono::steady_clock::now(); }
+
+  // Beast takes no close while a ping is on its way: the close then follows the ping.
   void send_close() {
+    close_after_ping_ = pinging_;
+    if (pinging_) return;
     socket_->async_close(websocket::close_code::normal,
                          [self = shared_from_this()](error_code error) {
                            if (error) self->state_.fail(error, "closing");
@@ -318,8 +349,10 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::deque<std::string> outbox_;
-  std::size_t queued_ = 0;  // the bytes in outbox_
-  bool paused_ = false;     // no read waits, for the outbox to drain
+  std::size_t queued_ = 0;                       // the bytes in outbox_
+  bool paused_ = false;                          // no read waits, for the outbox to drain
+  std::chrono::steady_clock::time_point heard_;  // the last frame from the phone
+  bool pinging_ = false, close_after_ping_ = false;
 };
 
 // A connection over a limit: told 503 at once, without its request being read; the request is
@@ -373,6 +406,16 @@ void Server::State::accept() {
   });
 }
 
+void Server::State::look_after_phones() {
+  keep_alive.expires_after(look_every());
+  keep_alive.async_wait([this](error_code error) {
+    if (error || closing) return;
+    const auto now = std::chrono::steady_clock::now();
+    for (const auto& session : open_sessions()) session->keep_alive(now);
+    look_after_phones();
+  });
+}
+
 void Server::State::admit(tcp::socket socket) {
   std::string address = address_of(socket);
   const auto from_there = per_address.find(address);
@@ -411,19 +454,25 @@ void Server::State::fail(const error_code& error, const char* what) {
 }
 
 // Closing a session can end it, which takes it out of `sessions`: they are gathered first.
+std::vector<std::shared_ptr<Server::State::Session>> Server::State::open_sessions() const {
+  std::vector<std::shared_ptr<Session>> open_now;
+  for (const auto& [id, session] : sessions)
+    if (auto alive = session.lock()) open_now.push_back(std::move(alive));
+  return open_now;
+}
+
 void Server::State::close_all() {
   closing = true;
   error_code ignored;
   acceptor.close(ignored);
   accept_pause.cancel();
-  std::vector<std::shared_ptr<Session>> open_now;
-  for (const auto& [id, session] : sessions)
-    if (auto alive = session.lock()) open_now.push_back(std::move(alive));
-  for (const auto& session : open_now) session->close();
+  keep_alive.cancel();
+  for (const auto& session : open_sessions()) session->close();
 }
 
-Server::Server(const std::string& address, unsigned short port)
+Server::Server(const std::string& address, unsigned short port, std::chrono::milliseconds silence)
     : state_(std::make_unique<State>()) {
+  state_->silence = silence;
   tcp::endpoint endpoint{asio::ip::make_address(address), port};
   state_->acceptor.open(endpoint.protocol());
   state_->acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -441,6 +490,7 @@ void Server::start(OnMessage on_message, OnClose on_close) {
   state_->on_message = std::move(on_message);
   state_->on_close = std::move(on_close);
   state_->accept();
+  state_->look_after_phones();
   std::promise<void> finished;
   state_->finished = finished.get_future();
   pc::SignalsBlocked inherited_by_the_thread;

@@ -15,11 +15,12 @@
 // request is let go to make room under the first. A message over MESSAGE_LIMIT closes its
 // connection; a request is read with small header and body limits and must come within
 // REQUEST_TIME; a phone that answers no ping for PHONE_SILENCE is let go (it comes back with its
-// token). A connection whose messages wait to be sent stops being read while more than READ_PAUSE
-// bytes wait, and is closed when more than OUTBOX_LIMIT do, so that a client that sends without
-// reading holds a bounded part of memory. Only GET / (the page) and the upgrade at /socket from
-// the page itself are served, and only to a request whose Host names this server (host_names.h);
-// nothing is ever read from the disk.
+// token): one timer looks over all phones at once, pings the quiet ones and lets go the silent. A
+// connection whose messages wait to be sent stops being read while more than READ_PAUSE bytes wait,
+// and is closed when more than OUTBOX_LIMIT do, so that a client that sends without reading holds a
+// bounded part of memory. Only GET / (the page) and the upgrade at /socket from the page itself are
+// served, and only to a request whose Host names this server (host_names.h); nothing is ever read
+// from the disk.
 //
 // Errors: the screen is up while the server runs, so nothing is written; each error is counted
 // and the last one kept (errors()). The ordinary ends of a connection are not errors: the
@@ -58,7 +59,9 @@ class Server {
   using OnClose = std::function<void(ConnectionId)>;
 
   // Listens on `address` and `port` (0: any free port); throws when it cannot. No thread yet.
-  Server(const std::string& address, unsigned short port);
+  // `silence` is how long a phone may be silent (a test's shorter than PHONE_SILENCE).
+  Server(const std::string& address, unsigned short port,
+         std::chrono::milliseconds silence = PHONE_SILENCE);
   // Stops as stop() does.
   ~Server();
   Server(const Server&) = delete;

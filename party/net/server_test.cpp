@@ -9,11 +9,14 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "party/net/messages.h"
 #include "test_support/phone_client.h"
@@ -109,6 +112,45 @@ TEST_F(ServerTest, APhoneThatDoesNotAnswerTheCloseIsDropped) {
   const auto before = std::chrono::steady_clock::now();
   server.stop();
   EXPECT_LT(std::chrono::steady_clock::now() - before, CLOSE_TIME + std::chrono::seconds(1));
+}
+
+// A phone that reads (and so answers the pings) stays however long it says nothing; one that
+// reads nothing is let go after the silence.
+TEST(KeepAlive, APhoneThatAnswersNoPingIsLetGoAndOneThatDoesStays) {
+  constexpr std::chrono::milliseconds silence{600};
+  Server server{"127.0.0.1", 0, silence};
+  std::mutex lock;
+  std::vector<ConnectionId> speakers, closed;
+  std::condition_variable changed;
+  server.start(
+      [&](ConnectionId from, const std::string&, std::string_view) {
+        std::lock_guard held(lock);
+        speakers.push_back(from);
+        changed.notify_all();
+      },
+      [&](ConnectionId gone) {
+        std::lock_guard held(lock);
+        closed.push_back(gone);
+        changed.notify_all();
+      });
+  PhoneClient listening(server.port()), deaf(server.port());
+  std::unique_lock held(lock);
+  listening.send({{"type", "hello"}});
+  changed.wait(held, [&] { return speakers.size() == 1; });
+  deaf.send({{"type", "hello"}});
+  changed.wait(held, [&] { return speakers.size() == 2; });
+  held.unlock();
+  auto reading = std::async(std::launch::async, [&listening] {
+    while (listening.receive()) {
+    }
+  });
+  held.lock();
+  EXPECT_TRUE(changed.wait_for(held, 4 * silence, [&] { return !closed.empty(); }));
+  EXPECT_EQ(closed, std::vector<ConnectionId>{speakers[1]});
+  EXPECT_FALSE(changed.wait_for(held, 3 * silence, [&] { return closed.size() > 1; }));
+  held.unlock();
+  server.stop();
+  reading.get();
 }
 
 // Sends `bytes` on a plain connection, says it has no more, and reads until the server ends it.
