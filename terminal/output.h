@@ -100,6 +100,8 @@ class TerminalOutput {
   void draw_row(int row);
   int run_length(int row, int col) const;
   bool erasable(const TerminalCell& want) const;
+  // Erases the row from `col` on, where its cells from there all look alike, when that takes
+  // fewer bytes than drawing the ones that change.
   bool erase_to_end(int row, int col);
   bool erase_run(int row, int col, int run);
   bool repeat_run(int row, int col, int run);

@@ -99,16 +99,26 @@ void TerminalOutput::clear_to(std::int32_t background) {
 }
 
 void TerminalOutput::draw_row(int row) {
+  // Where the row's last stretch of cells that look alike begins: only from there can the rest
+  // of the row be erased at once.
+  int tail = cols_ - 1;
+  while (tail > 0 && look_alike(wanted_[index(row, tail - 1)], wanted_[index(row, cols_ - 1)]))
+    --tail;
+  int single_until = 0;  // the cells before it are drawn one by one
   for (int col = 0; col < cols_;) {
     if (look_alike(shadow_[index(row, col)], wanted_[index(row, col)])) {
       ++col;
       continue;
     }
-    if (erase_to_end(row, col)) return;
-    const int run = run_length(row, col);
-    if (run > 1 && (erase_run(row, col, run) || repeat_run(row, col, run))) {
-      col += run;
-      continue;
+    if (col >= tail && erase_to_end(row, col)) return;
+    // A run too short to erase or repeat is no longer one from any of its later cells.
+    if (col >= single_until) {
+      const int run = run_length(row, col);
+      if (run > 1 && (erase_run(row, col, run) || repeat_run(row, col, run))) {
+        col += run;
+        continue;
+      }
+      single_until = col + run;
     }
     draw_cell(row, col);
     ++col;
@@ -140,9 +150,7 @@ bool TerminalOutput::erase_to_end(int row, int col) {
   int changing = 0, gaps = 0;
   bool in_gap = false;
   for (int c = col; c < cols_; ++c) {
-    const TerminalCell& next = wanted_[index(row, c)];
-    if (!look_alike(next, want)) return false;
-    const bool differs = !look_alike(shadow_[index(row, c)], next);
+    const bool differs = !look_alike(shadow_[index(row, c)], wanted_[index(row, c)]);
     changing += differs;
     gaps += differs && in_gap;
     in_gap = !differs;
