@@ -21,6 +21,11 @@
 // the page itself are served, and only to a request whose Host names this server (host_names.h);
 // nothing is ever read from the disk.
 //
+// Behind a reverse proxy (a PublicUrl given): the page may also be the proxy's site, and a
+// connection from the loopback counts, once its request is read, for the client that the proxy
+// names (forwarded.h), under that client's MAX_PER_ADDRESS; until then it is held to
+// MAX_CONNECTIONS alone.
+//
 // Errors: the screen is up while the server runs, so nothing is written; each error is counted
 // and the last one kept (errors()). The ordinary ends of a connection are not errors: the
 // server's own stop, a phone that closes or goes away, a request or a phone that went quiet.
@@ -32,6 +37,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "party/net/public_url.h"
 
 namespace party {
 
@@ -57,8 +64,10 @@ class Server {
       std::function<void(ConnectionId, const std::string& address, std::string_view text)>;
   using OnClose = std::function<void(ConnectionId)>;
 
-  // Listens on `address` and `port` (0: any free port); throws when it cannot. No thread yet.
-  Server(const std::string& address, unsigned short port);
+  // Listens on `address` and `port` (0: any free port), behind the proxy of `public_url` when
+  // there is one; throws when it cannot. No thread yet.
+  Server(const std::string& address, unsigned short port,
+         const std::optional<PublicUrl>& public_url = std::nullopt);
   // Stops as stop() does.
   ~Server();
   Server(const Server&) = delete;
