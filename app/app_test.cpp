@@ -80,6 +80,9 @@ TEST(CommandLineTest, Problems) {
       {{"--party", "--public-url", "ftp://party.example/"},
        "--public-url needs an address that starts with https:// or http://, not "
        "ftp://party.example/"},
+      {{"--party", "--public-url=https://a-party-name-too-long.example.org:8443/"},
+       "--public-url must fit the lobby's 42 characters, not "
+       "https://a-party-name-too-long.example.org:8443/"},
   };
   for (const auto& c : cases) {
     CommandLine line = parse_command_line(c.args);

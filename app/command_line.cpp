@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
 
+#include "party/phone_answers.h"
+
 namespace app {
 namespace {
 
@@ -107,7 +109,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       case PUBLIC_URL: {
         std::string problem;
         line.public_url = party::parse_public_url(value, problem);
-        if (!line.public_url) return wrong("--public-url " + problem + ", not " + value);
+        if (!line.public_url)
+          return wrong("--public-url " + problem.append(", not ").append(value));
+        if (line.public_url->link().size() > party::LOBBY_LINK_ROOM)
+          return wrong("--public-url must fit the lobby's " +
+                       std::to_string(party::LOBBY_LINK_ROOM) + " characters, not " + value);
         given_party_option = true;
         break;
       }
