@@ -70,11 +70,19 @@ TEST(CommandLineTest, Problems) {
       {{"--party", "--port=80x"}, "--port needs a number from 1 to 65535, not 80x"},
       {{"--party", "--listen=my.host"}, "--listen needs an address, not my.host"},
       {{"--", "--help"}, "unexpected argument --help"},
-      {{"--port=9000"}, "--port, --listen and --clock go with --party"},
-      {{"--clock", "30"}, "--port, --listen and --clock go with --party"},
+      {{"--port=9000"}, "--port, --listen, --clock and --public-url go with --party"},
+      {{"--clock", "30"}, "--port, --listen, --clock and --public-url go with --party"},
       {{"--party", "--clock=4"}, "--clock needs a number of seconds from 5 to 600, not 4"},
       {{"--party", "--clock", "601"}, "--clock needs a number of seconds from 5 to 600, not 601"},
       {{"--party", "--clock", "1m"}, "--clock needs a number of seconds from 5 to 600, not 1m"},
+      {{"--public-url=https://party.example/"},
+       "--port, --listen, --clock and --public-url go with --party"},
+      {{"--party", "--public-url", "ftp://party.example/"},
+       "--public-url needs an address that starts with https:// or http://, not "
+       "ftp://party.example/"},
+      {{"--party", "--public-url=https://a-party-name-too-long.example.org:8443/"},
+       "--public-url must fit the lobby's 42 characters, not "
+       "https://a-party-name-too-long.example.org:8443/"},
   };
   for (const auto& c : cases) {
     CommandLine line = parse_command_line(c.args);
@@ -112,6 +120,11 @@ TEST(CommandLineTest, PartyOptions) {
   }
   EXPECT_EQ(parse_command_line({"--party", "--clock=30"}).clock, 30);
   EXPECT_EQ(parse_command_line({"--party"}).clock, std::nullopt);
+  EXPECT_EQ(parse_command_line({"--party", "--public-url=https://Party.Example:8443"})
+                .public_url.value_or(party::PublicUrl{})
+                .link(),
+            "https://party.example:8443/");
+  EXPECT_EQ(parse_command_line({"--party"}).public_url, std::nullopt);
 }
 
 // Each case runs in a fresh folder holding a current folder, an installed folder and a --data

@@ -7,16 +7,23 @@
 #include <algorithm>
 #include <boost/asio/ip/address.hpp>
 
+#include "party/phone_answers.h"
+
 namespace app {
 namespace {
 
-enum Option : int { HELP = 'h', VERSION = 256, DATA, PARTY, PORT, LISTEN, CLOCK };
+enum Option : int { HELP = 'h', VERSION = 256, DATA, PARTY, PORT, LISTEN, CLOCK, PUBLIC_URL };
 
 const option OPTIONS[] = {
-    {"help", no_argument, nullptr, HELP},         {"version", no_argument, nullptr, VERSION},
-    {"data", required_argument, nullptr, DATA},   {"party", no_argument, nullptr, PARTY},
-    {"port", required_argument, nullptr, PORT},   {"listen", required_argument, nullptr, LISTEN},
-    {"clock", required_argument, nullptr, CLOCK}, {nullptr, 0, nullptr, 0},
+    {"help", no_argument, nullptr, HELP},
+    {"version", no_argument, nullptr, VERSION},
+    {"data", required_argument, nullptr, DATA},
+    {"party", no_argument, nullptr, PARTY},
+    {"port", required_argument, nullptr, PORT},
+    {"listen", required_argument, nullptr, LISTEN},
+    {"clock", required_argument, nullptr, CLOCK},
+    {"public-url", required_argument, nullptr, PUBLIC_URL},
+    {nullptr, 0, nullptr, 0},
 };
 
 std::string name_of(int value) {
@@ -99,6 +106,17 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
                        " to " + std::to_string(CLOCK_MOST) + ", not " + value);
         given_party_option = true;
         break;
+      case PUBLIC_URL: {
+        std::string problem;
+        line.public_url = party::parse_public_url(value, problem);
+        if (!line.public_url)
+          return wrong("--public-url " + problem.append(", not ").append(value));
+        if (line.public_url->link().size() > party::LOBBY_LINK_ROOM)
+          return wrong("--public-url must fit the lobby's " +
+                       std::to_string(party::LOBBY_LINK_ROOM) + " characters, not " + value);
+        given_party_option = true;
+        break;
+      }
       case ':':
         return wrong(optopt == DATA ? "--data needs a folder" : name_of(optopt) + " needs a value");
       default:  // an unknown or ambiguous option, or a value given to one that takes none
@@ -109,13 +127,14 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   }
   if (optind < argc) return wrong("unexpected argument " + words[optind]);
   if (given_party_option && !line.party)
-    return wrong("--port, --listen and --clock go with --party");
+    return wrong("--port, --listen, --clock and --public-url go with --party");
   return line;
 }
 
 std::string usage() {
   return "usage: morv [--data DIR]\n"
-         "       morv --party [--port N] [--listen ADDR] [--clock SECONDS] [--data DIR]\n"
+         "       morv --party [--port N] [--listen ADDR] [--clock SECONDS] [--public-url URL]\n"
+         "                    [--data DIR]\n"
          "       morv --help | --version\n"
          "A game of words and bluff for 1 to 6 players sharing one keyboard.\n"
          "  --data DIR     read word1.dat and morv.scr from DIR (or set MORV_DATA)\n"
@@ -123,6 +142,7 @@ std::string usage() {
          "  --port N       the port the phones connect to (8437)\n"
          "  --listen ADDR  the one address to listen on (every one of this machine)\n"
          "  --clock SECONDS  the time each invention and vote may take (5 to 600)\n"
+         "  --public-url URL  the address of a reverse proxy, given to the phones\n"
          "  -h, --help     show this help and exit\n"
          "      --version  show the version and exit\n";
 }

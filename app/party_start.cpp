@@ -11,14 +11,14 @@ void start_party(std::optional<party::PhoneParty>& phones, const CommandLine& li
   if (line.clock) clock = std::chrono::seconds(*line.clock);
   try {
     if (line.listen) {
-      phones.emplace(*line.listen, line.port, clock);
+      phones.emplace(*line.listen, line.port, clock, line.public_url);
       return;
     }
     try {
-      phones.emplace("::", line.port, clock);
+      phones.emplace("::", line.port, clock, line.public_url);
     } catch (const boost::system::system_error& no_ipv6) {
       if (no_ipv6.code() != boost::system::errc::address_family_not_supported) throw;
-      phones.emplace("0.0.0.0", line.port, clock);
+      phones.emplace("0.0.0.0", line.port, clock, line.public_url);
     }
   } catch (const boost::system::system_error& cannot) {
     throw std::runtime_error(listen_failure(line.listen, line.port, cannot.code()));

@@ -39,6 +39,10 @@ check "-- ends the options" 2 '' '^morv: unexpected argument --help$' "$MORV" --
 check "a value for --help" 2 '' '^morv: --help takes no value$' "$MORV" --help=yes
 check "--port with a word" 2 '' '^morv: --port needs a number from 1 to 65535, not x$' \
   "$MORV" --party --port=x
+check "--public-url" 1 '' 'not a terminal$' "$MORV" --party --public-url=https://party.example/
+check "--public-url with a path" 2 '' \
+  '^morv: --public-url takes no path: .*, not https://party.example/morv/$' \
+  "$MORV" --party --public-url https://party.example/morv/
 full='"$0" "$@" >/dev/full'
 check "--help to a full disk" 1 '' '^morv: standard output: No space left on device$' \
   sh -c "$full" "$MORV" --help

@@ -61,11 +61,11 @@ def free_port():
         return s.getsockname()[1]
 
 
-def phone(index):
+def phone(index, flags=()):
     options = webdriver.ChromeOptions()
     for flag in ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync",
-                 f"--user-data-dir={WORK}/chromium-{index}"]:
+                 f"--user-data-dir={WORK}/chromium-{index}", *flags]:
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -96,11 +96,11 @@ def answer(driver, name, ask):
         buttons[-1].click()
 
 
-def main():
+def start_game(options):
+    """Starts the program with `options` in tmux, in WORK with the data files beside it."""
     for name in ("word1.dat", "morv.scr"):
         shutil.copy(os.path.join(DATA, name), WORK)
-    port = free_port()
-    game = f"'{MORV}' --party --listen 127.0.0.1 --port {port}"
+    game = f"'{MORV}' {options}"
     if os.environ.get("MORV_CLOCK"):
         # A sanitizer build's runtime must come first among the libraries; libfaketime before it.
         game = ("ASAN_OPTIONS=verify_asan_link_order=0 FAKETIME_DONT_FAKE_MONOTONIC=1 TZ=UTC "
@@ -109,23 +109,39 @@ def main():
                            f"{game}; echo EXIT=$?; sleep 600", ";", "set", "-g", "escape-time",
                            "0"],
                    check=True)
+
+
+def open_lobby(link):
+    """From the title to the lobby, which must show `link`; the room code."""
+    wait_for(lambda: "Ver " in screen(), "the title")
+    keys("Enter")
+    lobby = wait_for(lambda: "Party on phones" in screen() and screen(), "the lobby")
+    code = re.search(r"^║.*\s([ACDEFHJKMNPRTWXY]{5})\s+║$", lobby, re.M)
+    if not code or link not in lobby:
+        fail(f"no room code or {link} in the lobby")
+    return code.group(1)
+
+
+def join_room(driver, link, code, name):
+    driver.get(f"{link}#{code}")
+    wait_for(lambda: driver.find_element(By.ID, "name").is_displayed(), "the join form")
+    if driver.find_element(By.ID, "room").get_attribute("value") != code:
+        fail("the page did not take the room code from its address")
+    driver.find_element(By.ID, "name").send_keys(name)
+    driver.find_element(By.ID, "join-button").click()
+
+
+def main():
+    port = free_port()
+    link = f"http://127.0.0.1:{port}/"
+    start_game(f"--party --listen 127.0.0.1 --port {port}")
     phones = []
     try:
-        wait_for(lambda: "Ver " in screen(), "the title")
-        keys("Enter")
-        lobby = wait_for(lambda: "Party on phones" in screen() and screen(), "the lobby")
-        code = re.search(r"^║.*\s([ACDEFHJKMNPRTWXY]{5})\s+║$", lobby, re.M)
-        if not code or f"http://127.0.0.1:{port}/" not in lobby:
-            fail("no room code or address in the lobby")
+        code = open_lobby(link)
         phones.extend(phone(i) for i in range(len(NAMES)))
 
         def join(driver, name):
-            driver.get(f"http://127.0.0.1:{port}/#{code.group(1)}")
-            wait_for(lambda: driver.find_element(By.ID, "name").is_displayed(), "the join form")
-            if driver.find_element(By.ID, "room").get_attribute("value") != code.group(1):
-                fail("the page did not take the room code from its address")
-            driver.find_element(By.ID, "name").send_keys(name)
-            driver.find_element(By.ID, "join-button").click()
+            join_room(driver, link, code, name)
 
         for number, (driver, name) in enumerate(zip(phones, NAMES), 1):
             join(driver, name)
@@ -235,4 +251,6 @@ def play(phones, join):
     fail("no winner in time")
 
 
-main()
+# party_proxy_test.py takes the helpers above.
+if __name__ == "__main__":
+    main()

@@ -26,9 +26,10 @@ how() {
   esac
 }
 
-# The README's command lines: code block lines, and commands in backticks.
+# The README's command lines: indented code block lines, and commands in backticks. A fenced block
+# is a file's text, not commands: its nginx site is run by party_proxy_test.py.
 commands() {
-  sed -n 's/^    \(.*\)$/\1/p' "$SOURCE/README.md"
+  sed -n '/^```/,/^```/d; s/^    \(.*\)$/\1/p' "$SOURCE/README.md"
   grep -o '`build/[^`]* [^`]*`' "$SOURCE/README.md" | tr -d '`'
 }
 

@@ -115,16 +115,19 @@ class PartyGameTest : public ::testing::Test {
  protected:
   // The party's clock for the tests of a fixture; none by default.
   static inline std::optional<std::chrono::seconds> clock;
+  // The proxy before the party's server, for the tests of a fixture; none by default.
+  static inline std::optional<PublicUrl> public_url;
   test_support::ScriptedBackend keys;
   std::vector<record::DEFINITION> words = test_support::numbered_words(30, 30);
   test_support::GameFolder folder{words};
   game::Morv game;
-  PhoneParty phones{"127.0.0.1", 0, clock};
+  PhoneParty phones{"127.0.0.1", 0, clock, public_url};
   int seats_handed_over = 0;
   std::vector<std::unique_ptr<Player>> players;
   std::function<bool(const std::string& screen)> skip = [](const std::string&) { return false; };
   bool ctrl_c_at_results = false;  // the host ends the program at the first results
   std::vector<std::string> results;
+  std::string lobby;  // as the host last saw it
 
   void SetUp() override {
     game.answers = &phones.answers();
@@ -153,6 +156,7 @@ class PartyGameTest : public ::testing::Test {
         EXPECT_FALSE(has(screen, "TTT")) << screen;  // the party's screens cover the title's cells
       }
       if (has(screen, "Party on phones")) {
+        lobby = screen;
         if (phones.room().seats() == static_cast<int>(players.size())) keys.type("\n");
       } else if (has(screen, "Score needed")) {
         keys.type("5\n");
@@ -441,6 +445,25 @@ TEST_F(TimedPartyGameTest, AClockThatRunsOutSkipsTheSeat) {
   EXPECT_GT(timed, 0);
   // Every invention and vote of Cy's ran out; the host skipped Cy's turns as chooser besides.
   EXPECT_GE(skipped, timed);
+}
+
+class ProxiedPartyGameTest : public PartyGameTest {
+ protected:
+  // https://ppp...p/, as long as the lobby shows.
+  static void SetUpTestSuite() {
+    public_url = PublicUrl{"https", std::string(LOBBY_LINK_ROOM - 9, 'p'), std::nullopt};
+  }
+  static void TearDownTestSuite() { public_url.reset(); }
+};
+
+// Behind a proxy the lobby gives the proxy's link, the longest whole on its row within the border,
+// and the phones play through the server as before.
+TEST_F(ProxiedPartyGameTest, TheLobbyGivesTheProxysLink) {
+  seat("ann");
+  EXPECT_EQ(play(), 0);
+  wait_for_phones();
+  ASSERT_EQ(phones.link().size(), LOBBY_LINK_ROOM);
+  EXPECT_TRUE(has(lobby, phones.link() + "║\n║")) << lobby;
 }
 
 // The address of the `n`th of many clients on the loopback, none of them the phones' 127.0.0.1.

@@ -32,9 +32,14 @@ namespace party {
 
 class Room;
 
+// The longest address the lobby shows on its row, from its text column beside the QR code to the
+// window's border.
+constexpr std::size_t LOBBY_LINK_ROOM = 42;
+
 class PhoneAnswers final : public game::Answers {
  public:
-  // `address` is what the phones open, http://HOST:PORT/.
+  // `address` is what the phones open, http://HOST:PORT/ or a proxy's link, of at most
+  // LOBBY_LINK_ROOM characters.
   // `clock`, when given, is the time each invention and vote may take.
   PhoneAnswers(Room& room, std::string address, std::optional<std::chrono::seconds> clock = {})
       : room_(room), address_(std::move(address)), clock_(clock) {}

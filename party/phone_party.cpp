@@ -35,11 +35,14 @@ std::string link_host(const std::string& address) {
 }
 
 PhoneParty::PhoneParty(const std::string& address, unsigned short port,
-                       std::optional<std::chrono::seconds> clock)
-    : server_(address, port),
+                       std::optional<std::chrono::seconds> clock,
+                       const std::optional<PublicUrl>& public_url)
+    : server_(address, port, public_url),
       room_(new_room_code(),
             [this](ConnectionId to, std::string text) { server_.send(to, std::move(text)); }),
-      link_("http://" + link_host(address) + ":" + std::to_string(server_.port()) + "/"),
+      link_(public_url
+                ? public_url->link()
+                : "http://" + link_host(address) + ":" + std::to_string(server_.port()) + "/"),
       phones_(room_, link_, clock) {}
 
 void PhoneParty::start() {

@@ -17,9 +17,11 @@ class PhoneParty {
  public:
   // Listens on `address` and `port` (0: any free port); throws when it cannot. The phones are
   // told to open http://HOST:PORT/, HOST the address or, for any address, this machine's own on
-  // its network. `clock`, when given, is the time each invention and vote may take.
+  // its network, or `public_url`'s link behind a reverse proxy. `clock`, when given, is the time
+  // each invention and vote may take.
   PhoneParty(const std::string& address, unsigned short port,
-             std::optional<std::chrono::seconds> clock = {});
+             std::optional<std::chrono::seconds> clock = {},
+             const std::optional<PublicUrl>& public_url = std::nullopt);
   // Starts the network thread: the phones are served from here on.
   void start();
   ~PhoneParty();
@@ -29,7 +31,7 @@ class PhoneParty {
   game::Answers& answers() { return phones_; }
   Room& room() { return room_; }
   Server& server() { return server_; }
-  // What the phones open, http://HOST:PORT/.
+  // What the phones open, http://HOST:PORT/ or the proxy's link.
   const std::string& link() const { return link_; }
   // The phones hear that the game is over, then the server closes their connections and stops.
   void over(const game::Morv& game);

@@ -8,6 +8,7 @@
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "party/net/room.h"
@@ -243,6 +244,122 @@ TEST_F(EdgeTest, ControlCharactersInCodeAndTokenAreRefused) {
     EXPECT_EQ((*answer)["reason"], c.reason) << c.text;
   }
   EXPECT_EQ(room.seats(), 1);
+}
+
+// The server behind a proxy of this machine, https://party.example: the address a message is
+// given when its upgrade came from `from` with `headers`, and the answers to many upgrades.
+class BehindProxyTest : public ::testing::Test {
+ protected:
+  Server server{"127.0.0.1", 0, PublicUrl{"https", "party.example", std::nullopt}};
+  Server direct{"127.0.0.1", 0};
+  std::string proxy_host = "Host: party.example\r\n";
+
+  static std::string address_given(Server& to, const std::string& from, const std::string& host,
+                                   const std::string& headers) {
+    std::promise<std::string> given;
+    to.start(
+        [&given, said = false](ConnectionId, const std::string& address, std::string_view) mutable {
+          if (!std::exchange(said, true)) given.set_value(address);
+        },
+        [](ConnectionId) {});
+    Raw client(to.port(), from);
+    client.write(upgrade_request(host, headers));
+    if (!client.read_head().starts_with("HTTP/1.1 101 ")) return "no upgrade";
+    client.write(text_frame("{}"));
+    std::future<std::string> address = given.get_future();
+    if (address.wait_for(std::chrono::seconds(2)) != std::future_status::ready) return "no message";
+    return address.get();
+  }
+
+  // The status line of each of many upgrades from the loopback, one for each X-Forwarded-For given,
+  // all held open.
+  static std::vector<std::string> statuses(Server& to, const std::string& host,
+                                           const std::vector<std::string>& clients) {
+    std::vector<std::unique_ptr<Raw>> held;
+    std::vector<std::string> found;
+    for (const std::string& client : clients) {
+      held.push_back(std::make_unique<Raw>(to.port(), "127.0.0.1"));
+      held.back()->write(upgrade_request(host, "X-Forwarded-For: " + client + "\r\n"));
+      const std::string head = held.back()->read_head();
+      found.push_back(head.substr(0, head.find("\r\n")));
+    }
+    return found;
+  }
+};
+
+// The proxy's site is a name of the server and its page may open the socket; the names of the
+// server itself still are, and a page of another site may not.
+TEST_F(BehindProxyTest, TheProxysSiteNamesTheServerAndItsPageOpensTheSocket) {
+  server.start([](ConnectionId, const std::string&, std::string_view) {}, [](ConnectionId) {});
+  const std::string direct_host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+  const struct {
+    std::string request;
+    const char* status;
+  } cases[] = {
+      {upgrade_request(proxy_host, "Origin: https://party.example\r\n"), "HTTP/1.1 101 "},
+      {upgrade_request("Host: Party.Example:443\r\n", "Origin: https://party.example\r\n"),
+       "HTTP/1.1 101 "},
+      {upgrade_request(direct_host), "HTTP/1.1 101 "},
+      {upgrade_request(proxy_host, "Origin: https://evil.example\r\n"), "HTTP/1.1 404 "},
+      {upgrade_request(proxy_host, "Origin: https://party.example:8443\r\n"), "HTTP/1.1 404 "},
+      {upgrade_request("Host: party.example:8443\r\n"), "HTTP/1.1 421 "},
+      {upgrade_request("Host: evil.example\r\n", "Origin: https://party.example\r\n"),
+       "HTTP/1.1 421 "},
+      {"GET / HTTP/1.1\r\n" + proxy_host + "\r\n", "HTTP/1.1 200 "},
+  };
+  for (const auto& c : cases) {
+    Raw client(server.port(), "127.0.0.1");
+    client.write(c.request);
+    EXPECT_TRUE(client.read_head().starts_with(c.status)) << c.request;
+  }
+}
+
+// From the proxy the message counts for the client it names, the last of X-Forwarded-For (the
+// address the proxy appended) or X-Real-IP; without --public-url nobody names a client.
+TEST_F(BehindProxyTest, AMessageThroughTheProxyCountsForItsClient) {
+  const struct {
+    const char* headers;
+    const char* address;
+  } cases[] = {
+      {"X-Forwarded-For: 203.0.113.7\r\n", "203.0.113.7"},
+      {"X-Forwarded-For: 198.51.100.1, 203.0.113.7\r\n", "203.0.113.7"},
+      {"X-Forwarded-For: 198.51.100.1\r\nX-Forwarded-For: 203.0.113.7\r\n", "203.0.113.7"},
+      {"X-Forwarded-For: ::ffff:203.0.113.7\r\n", "203.0.113.7"},
+      {"X-Forwarded-For: 2001:db8::7\r\n", "2001:db8::7"},
+      {"X-Real-IP: 203.0.113.9\r\n", "203.0.113.9"},
+      {"X-Forwarded-For: 203.0.113.7, nobody\r\nX-Real-IP: 203.0.113.9\r\n", "127.0.0.1"},
+      {"", "127.0.0.1"},
+  };
+  for (const auto& c : cases) {
+    Server proxied{"127.0.0.1", 0, PublicUrl{"https", "party.example", std::nullopt}};
+    EXPECT_EQ(address_given(proxied, "127.0.0.1", proxy_host, c.headers), c.address) << c.headers;
+  }
+  EXPECT_EQ(address_given(direct, "127.0.0.3",
+                          "Host: 127.0.0.1:" + std::to_string(direct.port()) + "\r\n",
+                          "X-Forwarded-For: 203.0.113.7\r\n"),
+            "127.0.0.3");
+}
+
+// Through the proxy each client has its own MAX_PER_ADDRESS, however many come through it; without
+// --public-url a forwarded address does not lift the limit of the address the connection is from.
+TEST_F(BehindProxyTest, EachClientThroughTheProxyHasItsOwnLimit) {
+  server.start([](ConnectionId, const std::string&, std::string_view) {}, [](ConnectionId) {});
+  direct.start([](ConnectionId, const std::string&, std::string_view) {}, [](ConnectionId) {});
+  const std::string ok = "HTTP/1.1 101 Switching Protocols",
+                    busy = "HTTP/1.1 503 Service Unavailable";
+  std::vector<std::string> clients(MAX_PER_ADDRESS + 1, "203.0.113.7");
+  clients.push_back("203.0.113.8");
+  std::vector<std::string> expected(MAX_PER_ADDRESS, ok);
+  expected.push_back(busy);
+  expected.push_back(ok);
+  EXPECT_EQ(statuses(server, proxy_host, clients), expected);
+
+  std::vector<std::string> many;
+  for (std::size_t i = 0; i <= MAX_PER_ADDRESS; ++i) many.push_back(loopback(100 + i));
+  std::vector<std::string> limited(MAX_PER_ADDRESS, ok);
+  limited.push_back(busy);
+  EXPECT_EQ(statuses(direct, "Host: 127.0.0.1:" + std::to_string(direct.port()) + "\r\n", many),
+            limited);
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ std::vector<std::string> interface_addresses() {
 
 }  // namespace
 
-HostNames::HostNames(const std::string& address, unsigned short port)
-    : port_(std::to_string(port)) {
+HostNames::HostNames(const std::string& address, unsigned short port,
+                     std::optional<PublicUrl> public_url)
+    : port_(std::to_string(port)), public_url_(std::move(public_url)) {
   if (address == "::" || address == "0.0.0.0")
     names_ = interface_addresses();
   else
@@ -59,6 +60,7 @@ HostNames::HostNames(const std::string& address, unsigned short port)
 }
 
 bool HostNames::names_this_server(std::string_view host) const {
+  if (public_url_ && public_url_->named_by(host)) return true;
   std::string_view name = host;
   const std::size_t colon = host.rfind(':');
   if (colon != std::string_view::npos && host.find(']', colon) == std::string_view::npos) {

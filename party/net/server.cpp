@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "party/net/forwarded.h"
 #include "party/net/host_names.h"
 #include "party/net/messages.h"
 #include "party/net/page.h"
@@ -68,18 +69,29 @@ http::response<http::string_body> page_response(unsigned version) {
   return response;
 }
 
-// A browser names the page that opens a WebSocket; only the party's own page may. Clients that are
-// not browsers name none.
-bool same_origin(const http::request<http::string_body>& request) {
+// A browser names the page that opens a WebSocket; only the party's own page may, served by this
+// server or by the proxy before it. Clients that are not browsers name none.
+bool same_origin(const http::request<http::string_body>& request,
+                 const std::optional<PublicUrl>& public_url) {
   auto origin = request.find(http::field::origin);
   if (origin == request.end()) return true;
+  if (public_url && origin->value() == public_url->origin()) return true;
   return origin->value() == "http://" + std::string(request[http::field::host]);
 }
 
-http::response<http::string_body> plain(http::status status, unsigned version, const char* text) {
+// Every field of `request` named `name`, joined as one list.
+std::string all_of(const http::request<http::string_body>& request, const char* name) {
+  std::string joined;
+  for (auto [field, end] = request.equal_range(name); field != end; ++field)
+    joined += (joined.empty() ? "" : ",") + std::string(field->value());
+  return joined;
+}
+
+http::response<http::string_body> plain(http::status status, unsigned version,
+                                        std::string_view text) {
   http::response<http::string_body> response{status, version};
   response.set(http::field::content_type, "text/plain; charset=utf-8");
-  response.body() = text;
+  response.body() = std::string(text);
   return response;
 }
 
@@ -120,6 +132,7 @@ struct Server::State {
   std::map<std::string, std::size_t> per_address;
   std::size_t turned_away = 0;
   std::optional<HostNames> names;
+  std::optional<PublicUrl> public_url;
   std::atomic<std::size_t> open{0}, queued{0};
   mutable std::mutex errors_lock;
   NetworkErrors errors;  // under errors_lock
@@ -141,6 +154,8 @@ struct Server::State {
   void admit(tcp::socket socket);
   // Lets go the oldest connection still waiting for its request; false when there is none.
   bool make_room();
+  // One connection fewer from `address`.
+  void release(const std::string& address);
   // Every error of the network thread comes here.
   void fail(const error_code& error, const char* what);
   std::vector<std::shared_ptr<Session>> open_sessions() const;
@@ -158,7 +173,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     state_.sessions.erase(id_);
     --state_.open;
     state_.queued -= queued_;
-    if (--state_.per_address[address_] == 0) state_.per_address.erase(address_);
+    state_.release(address_);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -233,14 +248,18 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     http::request<http::string_body> request = parser_->release();
     const auto host = request[http::field::host];
     const bool named = state_.names->names_this_server({host.data(), host.size()});
-    if (named && websocket::is_upgrade(request) && request.target() == "/socket" &&
-        same_origin(request))
+    const bool counted = count_as_client(request);
+    if (counted && named && websocket::is_upgrade(request) && request.target() == "/socket" &&
+        same_origin(request, state_.public_url))
       return upgrade(request);
-    auto response = !named ? plain(http::status::misdirected_request, request.version(),
-                                   "this server is not known by that name\n")
+    auto response = !counted
+                        ? plain(http::status::service_unavailable, request.version(), BUSY_TEXT)
+                    : !named ? plain(http::status::misdirected_request, request.version(),
+                                     "this server is not known by that name\n")
                     : request.method() == http::verb::get && request.target() == "/"
                         ? page_response(request.version())
                         : plain(http::status::not_found, request.version(), "not here\n");
+    if (!counted) response.set(http::field::retry_after, "2");
     response.keep_alive(false);
     response.prepare_payload();
     auto shared = std::make_shared<http::response<http::string_body>>(std::move(response));
@@ -250,6 +269,21 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
                         error_code ignored;
                         self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
                       });
+  }
+
+  // Behind the proxy the connection counts for the client it names, under that client's limit;
+  // false when that client has its MAX_PER_ADDRESS already.
+  bool count_as_client(const http::request<http::string_body>& request) {
+    std::string client =
+        client_address(address_, state_.public_url.has_value(), all_of(request, "X-Forwarded-For"),
+                       all_of(request, "X-Real-IP"));
+    if (client == address_) return true;
+    std::size_t& from_there = state_.per_address[client];
+    if (from_there >= MAX_PER_ADDRESS) return false;
+    ++from_there;
+    state_.release(address_);
+    address_ = std::move(client);
+    return true;
   }
 
   void upgrade(const http::request<http::string_body>& request) {
@@ -419,8 +453,9 @@ void Server::State::look_after_phones() {
 void Server::State::admit(tcp::socket socket) {
   std::string address = address_of(socket);
   const auto from_there = per_address.find(address);
-  const bool address_full =
-      from_there != per_address.end() && from_there->second >= MAX_PER_ADDRESS;
+  const bool address_full = from_there != per_address.end() &&
+                            from_there->second >= MAX_PER_ADDRESS &&
+                            !may_name_its_client(address, public_url.has_value());
   if (address_full || (open >= MAX_CONNECTIONS && !make_room())) {
     if (turned_away < TURNED_AWAY_AT_ONCE)
       return std::make_shared<TurnedAway>(*this, std::move(socket))->start();
@@ -444,6 +479,10 @@ bool Server::State::make_room() {
     }
   }
   return false;
+}
+
+void Server::State::release(const std::string& address) {
+  if (--per_address[address] == 0) per_address.erase(address);
 }
 
 void Server::State::fail(const error_code& error, const char* what) {
@@ -470,7 +509,8 @@ void Server::State::close_all() {
   for (const auto& session : open_sessions()) session->close();
 }
 
-Server::Server(const std::string& address, unsigned short port, std::chrono::milliseconds silence)
+Server::Server(const std::string& address, unsigned short port,
+               const std::optional<PublicUrl>& public_url, std::chrono::milliseconds silence)
     : state_(std::make_unique<State>()) {
   state_->silence = silence;
   tcp::endpoint endpoint{asio::ip::make_address(address), port};
@@ -479,7 +519,8 @@ Server::Server(const std::string& address, unsigned short port, std::chrono::mil
   state_->acceptor.bind(endpoint);
   state_->acceptor.listen();
   state_->port = state_->acceptor.local_endpoint().port();
-  state_->names.emplace(address, state_->port);
+  state_->names.emplace(address, state_->port, public_url);
+  state_->public_url = public_url;
 }
 
 Server::~Server() {

@@ -22,6 +22,11 @@
 // served, and only to a request whose Host names this server (host_names.h); nothing is ever read
 // from the disk.
 //
+// Behind a reverse proxy (a PublicUrl given): the page may also be the proxy's site, and a
+// connection from the loopback counts, once its request is read, for the client that the proxy
+// names (forwarded.h), under that client's MAX_PER_ADDRESS; until then it is held to
+// MAX_CONNECTIONS alone.
+//
 // Errors: the screen is up while the server runs, so nothing is written; each error is counted
 // and the last one kept (errors()). The ordinary ends of a connection are not errors: the
 // server's own stop, a phone that closes or goes away, a request or a phone that went quiet.
@@ -33,6 +38,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "party/net/public_url.h"
 
 namespace party {
 
@@ -58,9 +65,11 @@ class Server {
       std::function<void(ConnectionId, const std::string& address, std::string_view text)>;
   using OnClose = std::function<void(ConnectionId)>;
 
-  // Listens on `address` and `port` (0: any free port); throws when it cannot. No thread yet.
-  // `silence` is how long a phone may be silent (a test's shorter than PHONE_SILENCE).
+  // Listens on `address` and `port` (0: any free port), behind the proxy of `public_url` when
+  // there is one; throws when it cannot. No thread yet. `silence` is how long a phone may be
+  // silent (a test's shorter than PHONE_SILENCE).
   Server(const std::string& address, unsigned short port,
+         const std::optional<PublicUrl>& public_url = std::nullopt,
          std::chrono::milliseconds silence = PHONE_SILENCE);
   // Stops as stop() does.
   ~Server();

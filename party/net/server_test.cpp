@@ -118,7 +118,7 @@ TEST_F(ServerTest, APhoneThatDoesNotAnswerTheCloseIsDropped) {
 // reads nothing is let go after the silence.
 TEST(KeepAlive, APhoneThatAnswersNoPingIsLetGoAndOneThatDoesStays) {
   constexpr std::chrono::milliseconds silence{600};
-  Server server{"127.0.0.1", 0, silence};
+  Server server{"127.0.0.1", 0, std::nullopt, silence};
   std::mutex lock;
   std::vector<ConnectionId> speakers, closed;
   std::condition_variable changed;
