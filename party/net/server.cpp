@@ -52,8 +52,9 @@ constexpr std::string_view BUSY =
     "too many connections: try again soon\n";
 static_assert(BUSY.ends_with(BUSY_TEXT) && BUSY_TEXT.size() == 37, "the 503's Content-Length");
 
-// The page, with a fresh nonce that its style and script must carry.
-http::response<http::string_body> page_response(unsigned version) {
+// A page, with a fresh nonce that its style and script must carry.
+http::response<http::string_body> page_response(unsigned version,
+                                                std::string (*page)(std::string_view nonce)) {
   const std::string nonce = new_token();
   http::response<http::string_body> response{http::status::ok, version};
   response.set(http::field::content_type, "text/html; charset=utf-8");
@@ -64,7 +65,7 @@ http::response<http::string_body> page_response(unsigned version) {
   response.set(http::field::cache_control, "no-store");
   response.set("X-Content-Type-Options", "nosniff");
   response.set("Referrer-Policy", "no-referrer");
-  response.body() = page_html(nonce);
+  response.body() = page(nonce);
   return response;
 }
 
@@ -74,6 +75,11 @@ bool same_origin(const http::request<http::string_body>& request) {
   auto origin = request.find(http::field::origin);
   if (origin == request.end()) return true;
   return origin->value() == "http://" + std::string(request[http::field::host]);
+}
+
+// The shared screen's page, /screen, whatever its query (the page reads it).
+bool screen_target(beast::string_view target) {
+  return target == "/screen" || target.starts_with("/screen?");
 }
 
 http::response<http::string_body> plain(http::status status, unsigned version, const char* text) {
@@ -217,7 +223,9 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     auto response = !named ? plain(http::status::misdirected_request, request.version(),
                                    "this server is not known by that name\n")
                     : request.method() == http::verb::get && request.target() == "/"
-                        ? page_response(request.version())
+                        ? page_response(request.version(), page_html)
+                    : request.method() == http::verb::get && screen_target(request.target())
+                        ? page_response(request.version(), screen_page_html)
                         : plain(http::status::not_found, request.version(), "not here\n");
     response.keep_alive(false);
     response.prepare_payload();

@@ -17,8 +17,9 @@
 // REQUEST_TIME; a phone that answers no ping for PHONE_SILENCE is let go (it comes back with its
 // token). A connection whose messages wait to be sent stops being read while more than READ_PAUSE
 // bytes wait, and is closed when more than OUTBOX_LIMIT do, so that a client that sends without
-// reading holds a bounded part of memory. Only GET / (the page) and the upgrade at /socket from
-// the page itself are served, and only to a request whose Host names this server (host_names.h);
+// reading holds a bounded part of memory. Only GET / (the phones' page), GET /screen (the shared
+// screen's page, whose viewers count as connections like the phones) and the upgrade at /socket
+// from those pages are served, and only to a request whose Host names this server (host_names.h);
 // nothing is ever read from the disk.
 //
 // Errors: the screen is up while the server runs, so nothing is written; each error is counted
