@@ -221,9 +221,9 @@ def main():
         phones.extend(phone(i) for i in range(len(NAMES)))
         SCREENS["code"] = code.group(1)
         for hide in (False, True):
-            address = f"http://127.0.0.1:{port}/screen?code={code.group(1)}"
-            SCREENS["pages"].append(
-                (screen_page(len(NAMES) + 1 + hide, address + ("&hide-code" if hide else "")), hide))
+            query = f"code={code.group(1)}" + ("&hide-code" if hide else "")
+            page = screen_page(len(NAMES) + 1 + hide, f"http://127.0.0.1:{port}/screen?{query}")
+            SCREENS["pages"].append((page, hide))
         screen_follows("the lobby")
 
         def join(driver, name):
