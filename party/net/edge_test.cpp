@@ -194,7 +194,8 @@ TEST_F(EdgeTest, ASweepFromManyAddressesMeetsTheRoomsLimit) {
   EXPECT_EQ(judged + waited, 100);
 }
 
-// Only a Host that names this server is served: a name rebound to this machine's address is not.
+// Only a Host that names this server is served, the shared screen's page too: a name rebound to
+// this machine's address is not.
 TEST_F(EdgeTest, AHostThatNamesAnotherServerIsRefused) {
   const std::string port_text = std::to_string(port());
   const struct {
@@ -210,6 +211,11 @@ TEST_F(EdgeTest, AHostThatNamesAnotherServerIsRefused) {
       {upgrade_request(""), "HTTP/1.1 421 "},
       {"GET / HTTP/1.1\r\nHost: evil.example:" + port_text + "\r\n\r\n", "HTTP/1.1 421 "},
       {"GET / HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 200 "},
+      {"GET /screen?code=ACDEF&hide-code HTTP/1.1\r\nHost: evil.example:" + port_text + "\r\n\r\n",
+       "HTTP/1.1 421 "},
+      {"GET /screen?code=ACDEF&hide-code HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 200 "},
+      {"GET /screen HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 200 "},
+      {"GET /screenshot HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 404 "},
   };
   for (const auto& c : cases) {
     Raw client(port(), "127.0.0.1");
