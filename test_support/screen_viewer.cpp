@@ -29,11 +29,12 @@ std::string ScreenViewer::difference(const pc::CellMemory& screen) const {
       const Cell& cell = cells_[static_cast<std::size_t>((row - 1) * pc::SCREEN_COLS + col - 1)];
       const char32_t glyph = pc::cp437_to_unicode(screen.ch(col, row));
       if (cell.glyph == glyph && cell.attr == screen.attr(col, row)) continue;
-      std::string shown, held;
-      pc::append_utf8(shown, cell.glyph);
-      pc::append_utf8(held, glyph);
-      return std::to_string(col) + "," + std::to_string(row) + ": " + shown + " " +
-             std::to_string(cell.attr) + " / " + held + " " + std::to_string(screen.attr(col, row));
+      std::string text = std::to_string(col) + "," + std::to_string(row) + ": ";
+      pc::append_utf8(text, cell.glyph);
+      text += " " + std::to_string(cell.attr) + " / ";
+      pc::append_utf8(text, glyph);
+      text += " " + std::to_string(screen.attr(col, row));
+      return text;
     }
   }
   return "";

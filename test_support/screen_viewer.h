@@ -27,7 +27,7 @@ class ScreenViewer {
     char32_t glyph = U' ';
     int attr = 0;
   };
-  std::array<Cell, pc::SCREEN_COLS * pc::SCREEN_ROWS> cells_{};
+  std::array<Cell, std::size_t{pc::SCREEN_COLS} * pc::SCREEN_ROWS> cells_{};
   bool has_picture_ = false;
 };
 
