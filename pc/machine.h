@@ -50,8 +50,8 @@ class Machine {
   void show_screen() { present(); }
 
   // Every screen shown from now on goes to `watcher` too, on this thread, once the back end has
-  // shown it: what the device shows, each time it is shown. One watcher at a time; nothing stops
-  // watching. It outlives a new boot, so the one who set it takes it back.
+  // shown it: what the device shows, each time it is shown. One watcher at a time; an empty one
+  // ends the watching. It outlives a new boot, so the one who set it takes it back.
   using Watcher = std::function<void(const CellMemory&)>;
   void watch_screen(Watcher watcher) { watcher_ = std::move(watcher); }
 
