@@ -78,6 +78,107 @@ def phone(index, flags=()):
     return driver
 
 
+# The shared screen in a browser: the /screen page watching the room, and one more that hides the
+# room code; each checked against the terminal at every stage. The page's colours are matched to
+# the terminal's as one consistent mapping, kept over the whole game.
+SCREENS = {"pages": [], "colours": {}}
+PAGE_CELLS = """return Array.from(document.querySelectorAll('#cells .row'), (row) =>
+    Array.from(row.children, (c) => [c.textContent, c.style.color, c.style.backgroundColor,
+                                     c.classList.contains('blink')]));"""
+SGR = re.compile(r"\x1b\[([0-9;]*)m|(.)")
+
+
+def screen_page(index, address):
+    driver = phone(index)
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                           {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+    driver.get(address)
+    return driver
+
+
+def styled(state, params):
+    """The SGR state after the parameters `params` of one sequence."""
+    numbers = [int(p) if p else 0 for p in params.split(";")]
+    i = 0
+    while i < len(numbers):
+        n = numbers[i]
+        if n == 0:
+            state = {}
+        elif n in (1, 5, 7):
+            state[n] = True
+        elif n in (22, 25, 27):
+            state.pop({22: 1, 25: 5, 27: 7}[n], None)
+        elif n in (38, 48):
+            key, size = ("fore" if n == 38 else "back"), (2 if numbers[i + 1] == 5 else 4)
+            state[key] = tuple(numbers[i + 2:i + size + 1]) if size == 4 else numbers[i + 2]
+            i += size
+        elif n in (39, 49):
+            state.pop("fore" if n == 39 else "back", None)
+        elif 30 <= n <= 37 or 90 <= n <= 97:
+            state["fore"] = n
+        elif 40 <= n <= 47 or 100 <= n <= 107:
+            state["back"] = n
+        i += 1
+    return state
+
+
+def terminal_cells():
+    """The terminal's 25 rows of 80 cells as tmux holds them: (glyph, SGR state)."""
+    text = subprocess.run(TMUX + ["capture-pane", "-p", "-e", "-N", "-t", "e2e"],
+                          capture_output=True, text=True, check=False).stdout
+    rows, state = [], {}
+    for line in text.split("\n")[:25]:
+        row = []
+        for sequence, glyph in SGR.findall(line):
+            if glyph:
+                row.append((glyph, dict(state)))
+            else:
+                state = styled(dict(state), sequence)
+        rows.append(row + [(" ", {})] * (80 - len(row)))
+    return rows
+
+
+def screen_difference(driver, colours, hidden=""):
+    """Where the page differs from the terminal, "" where it does not: every glyph, and every colour
+    as the mapping `colours` (page colour to terminal colour, one to one) has it, which this adds
+    to. `hidden`: glyphs that the page may show blank where the terminal shows them."""
+    page, terminal = driver.execute_script(PAGE_CELLS), terminal_cells()
+    found = dict(colours)
+    for r, (page_row, terminal_row) in enumerate(zip(page, terminal), 1):
+        for c, ((glyph, fore, back, blink), (shown, style)) in enumerate(
+                zip(page_row, terminal_row), 1):
+            if glyph != shown and not (glyph == " " and shown in hidden):
+                return f"row {r} column {c}: {glyph!r} on the page, {shown!r} on the terminal"
+            pairs = [(("back", back), style.get("back"))]
+            if glyph.strip():  # a blank's text colour does not show
+                pairs.append((("fore", fore, blink),
+                              (style.get("fore"), 1 in style, 5 in style, 7 in style)))
+            for key, terminal_colour in pairs:
+                if found.setdefault(key, terminal_colour) != terminal_colour:
+                    return (f"row {r} column {c}: {key} on the page is {found[key]} and "
+                            f"{terminal_colour} on the terminal")
+    for kind in ("back", "fore"):
+        shown = [v for k, v in found.items() if k[0] == kind]
+        if len(set(shown)) != len(shown):
+            return f"two colours of the page are one on the terminal: {found}"
+    colours.update(found)
+    return ""
+
+
+def screen_follows(stage):
+    """Every /screen page shows the terminal's cells, the one that hides the code too but in the
+    lobby, where it shows neither the room code nor its QR code."""
+    for driver, hide in SCREENS["pages"]:
+        lobby = hide and "Party on phones" in screen()
+        hidden = "\u2580\u2584\u2588" + SCREENS["code"] if lobby else ""
+        wait_for(lambda: not screen_difference(driver, SCREENS["colours"], hidden),
+                 f"the cells of /screen{'?hide-code' if hide else ''} at {stage}: "
+                 f"{screen_difference(driver, SCREENS['colours'], hidden)}", 5)
+        text = driver.find_element(By.ID, "cells").text
+        if lobby and (SCREENS["code"] in text or any(block in text for block in hidden[:3])):
+            fail(f"/screen?hide-code shows the room code in the lobby:\n{text}")
+
+
 def page_text(driver):
     return driver.find_element(By.ID, "screen").text
 
@@ -139,6 +240,12 @@ def main():
     try:
         code = open_lobby(link)
         phones.extend(phone(i) for i in range(len(NAMES)))
+        SCREENS["code"] = code
+        for hide in (False, True):
+            query = f"code={code}" + ("&hide-code" if hide else "")
+            page = screen_page(len(NAMES) + 1 + hide, f"http://127.0.0.1:{port}/screen?{query}")
+            SCREENS["pages"].append((page, hide))
+        screen_follows("the lobby")
 
         def join(driver, name):
             join_room(driver, link, code, name)
@@ -149,12 +256,16 @@ def main():
             wait_for(lambda: "Waiting for the game to start" in page_text(driver), "the seat")
         keys("Enter")
         wait_for(lambda: "Score needed to win" in screen(), "the score question")
+        screen_follows("the score question")
         if "The host is setting the score" not in page_text(phones[0]):
             fail("the phones do not say what the host does")
         keys("5", "Enter")
         winner = play(phones, join)
         wait_for(lambda: "EXIT=0" in screen(), "the end with status 0", 10)
         time.sleep(1)  # the pages stay as the program left them
+        for driver, _ in SCREENS["pages"]:
+            if driver.find_element(By.ID, "status").text != "The game is over.":
+                fail("a /screen page does not say that the game is over")
         for driver in phones:
             text = page_text(driver)
             for part in ("The game is over.", f"{winner} wins!", "Total", "Thank you for playing."):
@@ -162,7 +273,7 @@ def main():
                     fail(f"the last page lacks {part!r}: {text}")
         print("all passed")
     finally:
-        for driver in phones:
+        for driver in phones + [page for page, _ in SCREENS["pages"]]:
             driver.quit()
         subprocess.run(TMUX + ["kill-server"], check=False, capture_output=True)
         shutil.rmtree(WORK, ignore_errors=True)
@@ -183,6 +294,7 @@ def play(phones, join):
         now = screen()
         if "Scores at end of round" in now:
             seen.add("scores")
+            screen_follows("the score table")
             if "The host goes on: press any key." not in now:
                 fail("the score table does not say who goes on")
             every_page_shows(phones, ["Player", "Total", "The host goes on with a key."],
@@ -200,6 +312,7 @@ def play(phones, join):
             continue
         if "Correct choice was" in now:
             seen.add("results")
+            screen_follows("the results")
             if "The host goes on: press any key." not in now:
                 fail("the results do not say who goes on")
             # Every phone, the chooser's too, shows the results and its own points.
@@ -214,6 +327,7 @@ def play(phones, join):
             if not ask:
                 continue
             seen.add(ask)
+            screen_follows(ask)
             text = page_text(driver)
             if ask == "pick":
                 # The candidates are on the chooser's phone, never on the shared screen.

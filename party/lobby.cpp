@@ -22,19 +22,30 @@ game::Integer PhoneAnswers::players(const game::Morv& game) {
   room_.wake_with([] { pc::machine().wake(); });
   console.clear();  // the lobby, and the setup after it, cover the title screen
   screen::WINDOWPTR window = show_window(game, LOBBY_WINDOW, "Party on phones ", {});
+  // The cells of the QR code and of the room code, which a broadcast of the screen hides.
+  std::vector<pc::Console::Area> code_cells;
+  auto write_code = [&](const std::string& text) {
+    const pc::Cursor& at = pc.cursor();
+    code_cells.push_back({at.col, at.row, at.col + static_cast<int>(text.size()) - 1, at.row});
+    console.write(text);
+  };
   const std::vector<std::string> code = qr_rows(link);
   console.set_colour(pc::attribute(15, 0));
   for (std::size_t row = 0; row < code.size(); ++row) {
     screen::GOTOWIN(1, static_cast<std::uint8_t>(row + 1));
-    console.write(code[row]);
+    write_code(code[row]);
   }
   console.set_colour(pc::attribute(game.WFORE, game.WBACK));
-  const std::string lines[] = {"Scan the code, or open", address_, "and type the room code",
-                               "    " + room_.code(),    "",       "Players:"};
+  const std::string lines[] = {
+      "Scan the code, or open", address_, "and type the room code", "", "", "Players:"};
   for (std::size_t i = 0; i < std::size(lines); ++i) {
     screen::GOTOWIN(TEXT_COLUMN, static_cast<std::uint8_t>(i + 1));
     console.write(lines[i]);
   }
+  constexpr int CODE_ROW = 4, CODE_INDENT = 4;
+  screen::GOTOWIN(TEXT_COLUMN + CODE_INDENT, CODE_ROW);
+  write_code(room_.code());
+  room_.screen_feed().hide(code_cells);
   constexpr int FIRST_NAME_ROW = 7;
   int shown = 0;
   // The seats are counted once a pass, after the wait: an Enter pressed just after a phone took
@@ -51,6 +62,7 @@ game::Integer PhoneAnswers::players(const game::Morv& game) {
   }
   room_.close_doors();
   screen::ZAPWIN(window);
+  room_.screen_feed().hide({});
   return static_cast<game::Integer>(room_.seats());
 }
 

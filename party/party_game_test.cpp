@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "game/morv.h"
@@ -11,6 +13,7 @@
 #include "pc/machine.h"
 #include "test_support/phone_client.h"
 #include "test_support/screen_text.h"
+#include "test_support/screen_viewer.h"
 #include "test_support/seated_players.h"
 
 namespace party {
@@ -125,7 +128,8 @@ class PartyGameTest : public ::testing::Test {
   int seats_handed_over = 0;
   std::vector<std::unique_ptr<Player>> players;
   std::function<bool(const std::string& screen)> skip = [](const std::string&) { return false; };
-  bool ctrl_c_at_results = false;  // the host ends the program at the first results
+  bool ctrl_c_at_results = false;              // the host ends the program at the first results
+  std::function<void()> at_each_wait = [] {};  // before the host looks at the screen
   std::vector<std::string> results;
   std::string lobby;  // as the host last saw it
 
@@ -151,6 +155,7 @@ class PartyGameTest : public ::testing::Test {
   // the title, the results and the score tables, and Esc where `skip` says.
   int play() {
     keys.seat_player([this] {
+      at_each_wait();
       const std::string screen = shared_screen();
       if (has(screen, "Party on phones") || has(screen, "Score needed")) {
         EXPECT_FALSE(has(screen, "TTT")) << screen;  // the party's screens cover the title's cells
@@ -233,6 +238,87 @@ TEST_F(PartyGameTest, ThreePhonesPlayAWholeGameToTheWinner) {
     EXPECT_EQ(last["scores"].size(), 3u);
     EXPECT_EQ(round_points, last["points"].get<int>());
   }
+}
+
+// A browser's /screen page as a test sees it: the viewer's picture, rebuilt on a thread of its
+// own from every message its WebSocket receives, which it keeps too.
+class Viewer {
+ public:
+  Viewer(unsigned short port, const std::string& code, bool hide_code) : phone_(port) {
+    phone_.send({{"type", "view"}, {"room", code}, {"hide_code", hide_code}});
+    thread_ = std::thread([this] {
+      while (std::optional<json> message = phone_.receive()) {
+        std::lock_guard hold(lock_);
+        picture_.apply(*message);
+        texts_.push_back(message->dump());
+        changed_.notify_all();
+      }
+    });
+  }
+  ~Viewer() { closed(); }
+  Viewer(const Viewer&) = delete;
+  Viewer& operator=(const Viewer&) = delete;
+
+  // Waits a little for the picture to be `screen`; where it still differs, "" where it does not.
+  std::string shows(const pc::CellMemory& screen) {
+    std::unique_lock hold(lock_);
+    std::string difference = "no picture";
+    changed_.wait_for(hold, std::chrono::seconds(5), [&] {
+      difference = picture_.has_picture() ? picture_.difference(screen) : "no picture";
+      return difference.empty();
+    });
+    return difference;
+  }
+  std::string text() {
+    std::lock_guard hold(lock_);
+    return picture_.text();
+  }
+  // Every message, once the server has closed the connection.
+  const std::vector<std::string>& closed() {
+    if (thread_.joinable()) thread_.join();
+    return texts_;
+  }
+
+ private:
+  PhoneClient phone_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  test_support::ScreenViewer picture_;
+  std::vector<std::string> texts_;
+  std::thread thread_;
+};
+
+// Two viewers of the screen follow a whole game: at every wait the picture of the one is the
+// shared screen; the other, which hides the room code, is the same but in the lobby, where it
+// shows neither the code nor its QR code, and it is never sent the code.
+TEST_F(PartyGameTest, TheScreensViewersSeeEveryScreenAndOneNeverTheCode) {
+  Viewer viewer(phones.server().port(), phones.room().code(), false);
+  Viewer hiding(phones.server().port(), phones.room().code(), true);
+  for (const char* name : {"ann", "bob", "cy"}) seat(name);
+  int compared = 0, in_lobby = 0;
+  at_each_wait = [&] {
+    const pc::CellMemory& screen = pc::machine().screen();
+    ASSERT_EQ(viewer.shows(screen), "") << shared_screen();
+    ++compared;
+    if (!has(shared_screen(), "Party on phones")) {
+      ASSERT_EQ(hiding.shows(screen), "") << shared_screen();
+      return;
+    }
+    ++in_lobby;
+    EXPECT_NE(viewer.text().find("\u2580"), std::string::npos);  // the QR code's half blocks
+    ASSERT_NE(hiding.shows(screen), "");
+    const std::string hidden = hiding.text();
+    EXPECT_TRUE(has(hidden, "and type the room code")) << hidden;
+    for (const char* part : {"\u2580", "\u2584", "\u2588", phones.room().code().c_str()})
+      EXPECT_FALSE(has(hidden, part)) << hidden;
+  };
+  EXPECT_EQ(play(), 0);
+  EXPECT_GT(in_lobby, 0);
+  EXPECT_GT(compared, 20);
+  for (Viewer* v : {&viewer, &hiding}) EXPECT_EQ(json::parse(v->closed().back())["type"], "over");
+  auto with_code = [&](const std::string& text) { return has(text, phones.room().code()); };
+  EXPECT_TRUE(std::any_of(viewer.closed().begin(), viewer.closed().end(), with_code));
+  EXPECT_FALSE(std::any_of(hiding.closed().begin(), hiding.closed().end(), with_code));
 }
 
 // Ctrl-C at the keyboard ends the program, and every phone hears at once that the game is over.

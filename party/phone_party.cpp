@@ -6,6 +6,7 @@
 #include <net/if.h>
 
 #include "party/net/secrets.h"
+#include "pc/machine.h"
 
 namespace party {
 
@@ -49,9 +50,16 @@ void PhoneParty::start() {
   server_.start([this](ConnectionId from, const std::string& where,
                        std::string_view text) { room_.receive(from, where, text); },
                 [this](ConnectionId from) { room_.closed(from); });
+  pc::machine().watch_screen(
+      [this](const pc::CellMemory& screen) { room_.screen_feed().frame(screen); });
 }
 
 PhoneParty::~PhoneParty() {
+  stop();
+}
+
+void PhoneParty::stop() {
+  pc::machine().watch_screen(nullptr);
   server_.stop();
 }
 
@@ -64,7 +72,8 @@ std::string PhoneParty::error_note() const {
 
 void PhoneParty::over(const game::Morv& game) {
   phones_.game_over(game);
-  server_.stop();
+  room_.screen_feed().over();
+  stop();
 }
 
 }  // namespace party

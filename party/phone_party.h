@@ -22,7 +22,8 @@ class PhoneParty {
   PhoneParty(const std::string& address, unsigned short port,
              std::optional<std::chrono::seconds> clock = {},
              const std::optional<PublicUrl>& public_url = std::nullopt);
-  // Starts the network thread: the phones are served from here on.
+  // Starts the network thread: the phones are served from here on, and the viewers of the shared
+  // screen see each screen the machine shows.
   void start();
   ~PhoneParty();
   PhoneParty(const PhoneParty&) = delete;
@@ -33,13 +34,17 @@ class PhoneParty {
   Server& server() { return server_; }
   // What the phones open, http://HOST:PORT/ or the proxy's link.
   const std::string& link() const { return link_; }
-  // The phones hear that the game is over, then the server closes their connections and stops.
+  // The phones and the screen's viewers hear that the game is over, then the server closes their
+  // connections and stops.
   void over(const game::Morv& game);
   // The line for standard error after the party when its network met errors (how many, the
   // last); empty when it met none.
   std::string error_note() const;
 
  private:
+  // The viewers see no more screens; the server stops.
+  void stop();
+
   Server server_;
   Room room_;
   std::string link_;

@@ -40,18 +40,26 @@ Key Machine::wait_key(const std::source_location& where) {
 
 std::optional<Key> Machine::wait_key_or_wake(std::optional<std::chrono::milliseconds> limit,
                                              const std::source_location& where) {
-  if (!backend_->present(screen_, cursor_)) stop(error::WRITE_FAILED, where);
+  if (!present()) stop(error::WRITE_FAILED, where);
   std::optional<Key> key = backend_->next_key(limit);
   if (key == keys::INPUT_GONE) stop(error::READ_PAST_END, where);
   if (key == keys::BREAK) {
     backend_->flush_keys();
     console_.write("^C");
     console_.line_end();
-    backend_->present_last(screen_, cursor_);
+    present(LAST);
     const std::string note = say_last_words();
     backend_->terminate(255, "^C\n", note);
   }
   return key;
+}
+
+bool Machine::present(Showing showing) {
+  const bool shown = showing == LAST ? backend_->present_last(screen_, cursor_)
+                                     : backend_->present(screen_, cursor_);
+  if (!shown) return false;
+  if (watcher_) watcher_(screen_);
+  return true;
 }
 
 int Machine::random(int n) {

@@ -47,7 +47,13 @@ class Machine {
 
   // Shows the screen as it stands, as the program ends, so that a terminal without a screen of
   // its own for the program keeps the last picture (Backend::present_last).
-  void show_last_screen() { backend_->present_last(screen_, cursor_); }
+  void show_last_screen() { present(LAST); }
+
+  // Every screen shown from now on goes to `watcher` too, on this thread, once the back end has
+  // shown it: what the device shows, each time it is shown. One watcher at a time; an empty one
+  // ends the watching. It outlives a new boot, so the one who set it takes it back.
+  using Watcher = std::function<void(const CellMemory&)>;
+  void watch_screen(Watcher watcher) { watcher_ = std::move(watcher); }
 
   // What the program must still do when it ends early, by Ctrl-Break or a runtime error: the
   // last words run before the back end gives the device back (the phones of a party hear the game
@@ -69,12 +75,18 @@ class Machine {
   void seed(std::uint32_t value) { generator_.seed(value); }
 
  private:
+  // Shows the screen and the cursor (the last one as the program ends: Backend::present_last),
+  // then hands the screen to the watcher; false when the back end could not show it.
+  enum Showing { ON, LAST };
+  bool present(Showing showing = ON);
+
   Backend* backend_ = nullptr;
   CellMemory screen_;
   Cursor cursor_;
   Console console_{*this};
   std::mt19937 generator_;
   std::function<std::string()> last_words_;
+  Watcher watcher_;
 };
 
 // Starts the PC on `backend`: screen blank in light grey on black, cursor at the top-left cell,

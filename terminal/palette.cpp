@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "pc/colours.h"
 #include "pc/cp437.h"
 
 namespace terminal {
@@ -14,11 +15,11 @@ namespace {
 constexpr std::int16_t XTERM256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                        240, 63, 83, 87, 203, 207, 227, 231};
 
-// The PC's palette as packed RGB. Direct-colour terminals read the numbers below 8 as the ANSI
-// colours, so black is sent as the nearest colour above them.
-constexpr std::int32_t DIRECT[16] = {0x010101, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                     0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                     0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// The PC's palette on a direct-colour terminal. Such terminals read the numbers below 8 as the
+// ANSI colours, so black is sent as the nearest colour above them.
+constexpr std::int32_t direct_colour(int colour) {
+  return colour == 0 ? 0x010101 : pc::PALETTE_RGB[colour];
+}
 
 // DOS colour order to ANSI colour order (ANSI has red at 1 and blue at 4).
 constexpr std::int16_t ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -147,8 +148,8 @@ TextStyle TerminalPalette::make_style(std::uint8_t attribute, int no_colour_vide
       style.back = XTERM256[back];
       break;
     case ColourDepth::direct:
-      style.fore = DIRECT[fore];
-      style.back = DIRECT[back];
+      style.fore = direct_colour(fore);
+      style.back = direct_colour(back);
       break;
   }
   style.blink = (attribute & 0x80) != 0;

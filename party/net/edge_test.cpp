@@ -1,6 +1,7 @@
 // The server and a room on the loopback under attack from this process: a flood that reads
-// nothing, many connections from one address, a sweep of room codes from many, a Host that names
-// another server, secrets with control characters inside, and connections over the cap.
+// nothing, many connections from one address, a sweep of room codes from many, a viewer of the
+// screen that reads nothing, a Host that names another server, secrets with control characters
+// inside, and connections over the cap.
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -14,6 +15,7 @@
 #include "party/net/room.h"
 #include "party/net/server.h"
 #include "test_support/phone_client.h"
+#include "test_support/screen_viewer.h"
 
 namespace party {
 namespace {
@@ -195,7 +197,46 @@ TEST_F(EdgeTest, ASweepFromManyAddressesMeetsTheRoomsLimit) {
   EXPECT_EQ(judged + waited, 100);
 }
 
-// Only a Host that names this server is served: a name rebound to this machine's address is not.
+// A viewer of the screen that reads nothing while the screen changes fast holds no more than the
+// bound and is let go; a viewer beside it keeps up to the last screen, and the game's side never
+// waits for either.
+TEST_F(EdgeTest, AViewerThatReadsNothingIsLetGoAndTheOtherFollows) {
+  Raw slow(port(), "127.0.0.2", 4096);
+  slow.write(upgrade_request(host));
+  ASSERT_TRUE(slow.read_head().starts_with("HTTP/1.1 101"));
+  slow.write(text_frame(R"({"type":"view","room":"ACDEF"})"));
+  PhoneClient beside(port());
+  beside.send({{"type", "view"}, {"room", "ACDEF"}});
+  test_support::ScreenViewer picture;
+  std::optional<json> message = beside.receive();
+  ASSERT_TRUE(message);
+  picture.apply(*message);
+  ASSERT_TRUE(within(std::chrono::seconds(2), [&] { return server.connections() == 2; }));
+  pc::CellMemory screen;
+  std::size_t most_queued = 0, largest = 0;
+  // Every cell changes, each in an attribute of its own: the kernel's buffers fill soon.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (int frame = 0; server.connections() == 2 && std::chrono::steady_clock::now() < end;
+       ++frame) {
+    for (int row = 1; row <= pc::SCREEN_ROWS; ++row)
+      for (int col = 1; col <= pc::SCREEN_COLS; ++col)
+        screen.put(col, row, static_cast<std::uint8_t>('A' + (frame + col) % 26),
+                   static_cast<std::uint8_t>(frame + col));
+    room.screen_feed().frame(screen);
+    most_queued = std::max(most_queued, server.queued());
+    while ((message = beside.receive()) && (*message)["type"] != "cells") {
+    }
+    ASSERT_TRUE(message);
+    picture.apply(*message);
+    largest = std::max(largest, message->dump().size());
+  }
+  EXPECT_LE(most_queued, OUTBOX_LIMIT + largest);  // the slow one's and the other's one message
+  EXPECT_TRUE(within(std::chrono::seconds(2), [&] { return server.connections() == 1; }));
+  EXPECT_EQ(picture.difference(screen), "");
+}
+
+// Only a Host that names this server is served, the shared screen's page too: a name rebound to
+// this machine's address is not.
 TEST_F(EdgeTest, AHostThatNamesAnotherServerIsRefused) {
   const std::string port_text = std::to_string(port());
   const struct {
@@ -211,6 +252,11 @@ TEST_F(EdgeTest, AHostThatNamesAnotherServerIsRefused) {
       {upgrade_request(""), "HTTP/1.1 421 "},
       {"GET / HTTP/1.1\r\nHost: evil.example:" + port_text + "\r\n\r\n", "HTTP/1.1 421 "},
       {"GET / HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 200 "},
+      {"GET /screen?code=ACDEF&hide-code HTTP/1.1\r\nHost: evil.example:" + port_text + "\r\n\r\n",
+       "HTTP/1.1 421 "},
+      {"GET /screen?code=ACDEF&hide-code HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 200 "},
+      {"GET /screen HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 200 "},
+      {"GET /screenshot HTTP/1.1\r\n" + host + "\r\n", "HTTP/1.1 404 "},
   };
   for (const auto& c : cases) {
     Raw client(port(), "127.0.0.1");

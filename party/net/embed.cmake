@@ -1,9 +1,10 @@
-# Writes the file INPUT into the header OUTPUT as the C++ string PAGE_TEXT, in raw string pieces
-# short enough for every compiler; an unchanged header is left as it is, so nothing is rebuilt.
+# Writes the file INPUT into the header OUTPUT as the C++ string NAME, in raw string pieces short
+# enough for every compiler; an unchanged header is left as it is, so nothing is rebuilt.
 file(READ ${INPUT} text)
 string(LENGTH "${text}" length)
-set(out "// Generated from page.html at build time.\n#pragma once\n#include <string_view>\n")
-string(APPEND out "inline constexpr std::string_view PAGE_TEXT =\n")
+get_filename_component(source ${INPUT} NAME)
+set(out "// Generated from ${source} at build time.\n#pragma once\n#include <string_view>\n")
+string(APPEND out "inline constexpr std::string_view ${NAME} =\n")
 set(at 0)
 while(at LESS length)
   string(SUBSTRING "${text}" ${at} 2000 piece)

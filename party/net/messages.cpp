@@ -67,6 +67,14 @@ std::string room_field(const json& message) {
       "room is not a room code");
 }
 
+// A field that may be left out, false then.
+bool flag_field(const json& message, const char* name) {
+  auto it = message.find(name);
+  if (it == message.end()) return false;
+  if (!it->is_boolean()) throw Bad{std::string(name) + " is neither true nor false"};
+  return it->get<bool>();
+}
+
 std::string text_with_words(const json& message, const char* name, std::size_t width) {
   std::string text = text_field(message, name, width);
   if (text.find_first_not_of(' ') == std::string::npos) throw Bad{std::string(name) + " is empty"};
@@ -120,6 +128,7 @@ Message read(std::string_view text) {
     return join;
   }
   if (name == "back") return Back{token_field(message)};
+  if (name == "view") return View{room_field(message), flag_field(message, "hide_code")};
   const QuestionKind* kind = question_named(name);
   if (!kind) return Refused{"unknown type"};
   std::string token = token_field(message);

@@ -7,6 +7,8 @@
 //   {"type":"join",   "room":CODE, "name":TEXT}            take a seat
 //   {"type":"back",   "token":TOKEN}                        come back to one's seat
 //   {"type":KIND,     "token":TOKEN, "question":ID, FIELDS}  an answer to question ID
+//   {"type":"view",   "room":CODE, "hide_code":BOOLEAN}      watch the shared screen (/screen);
+//                                                            hide_code may be left out: false
 //
 // where KIND and its FIELDS are a row of the table of questions (party/net/questions.h), and ID the
 // number the question was shown with.
@@ -40,11 +42,15 @@ struct Reply {
   long long question = 0;
   Answer answer;
 };
+struct View {
+  std::string room;
+  bool hide_code = false;
+};
 struct Refused {
   std::string reason;
 };
 
-using Message = std::variant<Refused, Join, Back, Reply>;
+using Message = std::variant<Refused, Join, Back, Reply, View>;
 
 Message read_message(std::string_view text);
 

@@ -67,6 +67,14 @@ TEST(Messages, EveryKindIsRead) {
   Message back = read_message("{\"type\":\"back\"," + T + "}");
   ASSERT_TRUE(std::holds_alternative<Back>(back));
   EXPECT_EQ(std::get<Back>(back).token, TOKEN);
+  for (const auto& [text, hide_code] :
+       {std::pair{R"({"type":"view","room":"ACDEF"})", false},
+        std::pair{R"({"type":"view","room":"ACDEF","hide_code":true})", true}}) {
+    Message view = read_message(text);
+    ASSERT_TRUE(std::holds_alternative<View>(view)) << text;
+    EXPECT_EQ(std::get<View>(view).room, "ACDEF");
+    EXPECT_EQ(std::get<View>(view).hide_code, hide_code) << text;
+  }
 }
 
 TEST(Messages, EveryBadFormIsRefusedWithItsReason) {
@@ -83,6 +91,10 @@ TEST(Messages, EveryBadFormIsRefusedWithItsReason) {
       {"{\"type\":\"join\",\"room\":\"ACDEF\",\"name\":\"  \"}", "name is empty"},
       {"{\"type\":\"join\",\"room\":\"ACDEF\",\"name\":\"\\u0007\"}", "name is empty"},
       {"{\"type\":\"join\",\"room\":5,\"name\":\"ann\"}", "room is not text"},
+      {"{\"type\":\"view\"}", "missing room"},
+      {"{\"type\":\"view\",\"room\":\"acdef\"}", "room is not a room code"},
+      {"{\"type\":\"view\",\"room\":\"ACDEF\",\"hide_code\":1}",
+       "hide_code is neither true nor false"},
       {"{\"type\":\"back\"}", "missing token"},
       {"{\"type\":\"back\",\"token\":12}", "token is not text"},
       {"{\"type\":\"back\",\"token\":\"abc\"}", "token is not a token"},

@@ -1,9 +1,10 @@
-// The page's text comes from the generated page_text.h; its nonce marks and the table of
-// questions are filled in here.
+// The pages' texts come from the generated page_text.h and screen_text.h; their nonce marks and
+// the table of questions are filled in here.
 #include "party/net/page.h"
 
 #include "page_text.h"
 #include "party/net/questions.h"
+#include "screen_text.h"
 
 namespace party {
 
@@ -21,6 +22,12 @@ std::string page_html(std::string_view nonce) {
   std::string page(PAGE_TEXT);
   fill(page, "@NONCE@", nonce);
   fill(page, "@QUESTIONS@", question_table().dump());
+  return page;
+}
+
+std::string screen_page_html(std::string_view nonce) {
+  std::string page(SCREEN_TEXT);
+  fill(page, "@NONCE@", nonce);
   return page;
 }
 

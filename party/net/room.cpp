@@ -35,6 +35,8 @@ void Room::receive(ConnectionId connection, const std::string& address, std::str
     join(connection, address, *joining, now);
   } else if (auto* back = std::get_if<Back>(&message)) {
     come_back(connection, address, *back, now);
+  } else if (auto* viewing = std::get_if<View>(&message)) {
+    view(connection, address, *viewing, now);
   } else {
     reply(connection, std::get<Reply>(message));
   }
@@ -42,6 +44,7 @@ void Room::receive(ConnectionId connection, const std::string& address, std::str
 
 void Room::closed(ConnectionId connection) {
   Hold hold(lock_);
+  screen_.remove(connection);
   if (claim_ && claim_->connection == connection) {
     claim_.reset();
     wake_game();
@@ -55,14 +58,7 @@ void Room::closed(ConnectionId connection) {
 void Room::join(ConnectionId connection, const std::string& address, const Join& message,
                 Clock::time_point now) {
   if (seat_of(connection)) return refuse(connection, "already seated");
-  if (!try_once(address, now)) return refuse(connection, "too many tries: wait a little");
-  if (!room_tries_.take(ROOM_FAILED_JOINS, now)) {
-    tries_[address].left += 1;  // the code was not looked at
-    return refuse(connection, "too many tries: wait a little");
-  }
-  if (!same_secret(message.room, code_)) return refuse(connection, "wrong room code");
-  tries_[address].left += 1;  // a join that gets in costs no try
-  room_tries_.left += 1;
+  if (!code_opens(connection, address, message.room, now)) return;
   if (!doors_open_) return ask_for_seat(connection, message);
   if (seat_named(message.name) < seats_.size()) return refuse(connection, "that name is taken");
   if (seats_.size() == MAX_SEATS) return refuse(connection, "the room is full");
@@ -71,6 +67,33 @@ void Room::join(ConnectionId connection, const std::string& address, const Join&
   joined.name = message.name;
   joined.screen = json{{"text", "Waiting for the game to start."}};
   seat(connection, seats_.size() - 1, now);
+}
+
+void Room::view(ConnectionId connection, const std::string& address, const View& message,
+                Clock::time_point now) {
+  if (seat_of(connection)) return refuse(connection, "already seated");
+  if (code_opens(connection, address, message.room, now))
+    screen_.add(connection, message.hide_code);
+}
+
+bool Room::code_opens(ConnectionId connection, const std::string& address, const std::string& code,
+                      Clock::time_point now) {
+  if (!try_once(address, now)) {
+    refuse(connection, "too many tries: wait a little");
+    return false;
+  }
+  if (!room_tries_.take(ROOM_FAILED_JOINS, now)) {
+    tries_[address].left += 1;  // the code was not looked at
+    refuse(connection, "too many tries: wait a little");
+    return false;
+  }
+  if (!same_secret(code, code_)) {
+    refuse(connection, "wrong room code");
+    return false;
+  }
+  tries_[address].left += 1;  // a right code costs no try
+  room_tries_.left += 1;
+  return true;
 }
 
 void Room::ask_for_seat(ConnectionId connection, const Join& message) {

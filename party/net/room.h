@@ -20,6 +20,9 @@
 // seat gets a new token, so the old one acts no more, and the new phone is shown the seat's
 // question. Names are unique in a room, letters' case aside.
 //
+// Viewers of the shared screen (the /screen page) name the room code as a join does, with its
+// limits, and take no seat; the room hands them to its screen feed (screen_feed.h).
+//
 // The game thread waits for the room and the keyboard at once: the room calls the Wake function
 // it is given whenever what the game waits for may have changed (a seat taken or back, an answer,
 // a phone gone).
@@ -35,14 +38,14 @@
 #include <string_view>
 #include <vector>
 
+#include "party/net/connection.h"
 #include "party/net/lock.h"
 #include "party/net/messages.h"
+#include "party/net/screen_feed.h"
 
 namespace party {
 
-using ConnectionId = std::uint64_t;
 using Clock = std::chrono::steady_clock;
-using Send = std::function<void(ConnectionId, std::string text)>;
 using Wake = std::function<void()>;
 
 constexpr int MAX_SEATS = 6;
@@ -58,6 +61,8 @@ class Room {
   Room(std::string code, Send send);
 
   const std::string& code() const { return code_; }
+  // What the viewers of the shared screen are sent.
+  ScreenFeed& screen_feed() { return screen_; }
 
   // From the network thread: a message of `connection`, from `address`, at `now`.
   void receive(ConnectionId connection, const std::string& address, std::string_view text,
@@ -119,6 +124,12 @@ class Room {
   void come_back(ConnectionId connection, const std::string& address, const Back& message,
                  Clock::time_point now) MORV_REQUIRES(lock_);
   void reply(ConnectionId connection, const Reply& message) MORV_REQUIRES(lock_);
+  void view(ConnectionId connection, const std::string& address, const View& message,
+            Clock::time_point now) MORV_REQUIRES(lock_);
+  // Whether `code` is the room's; a wrong one costs a try of `address` and of the room, a right
+  // one none. Refuses the connection when it is not, or when no try is left.
+  bool code_opens(ConnectionId connection, const std::string& address, const std::string& code,
+                  Clock::time_point now) MORV_REQUIRES(lock_);
   // A join after the doors closed: a claim on the away seat of that name.
   void ask_for_seat(ConnectionId connection, const Join& message) MORV_REQUIRES(lock_);
   void drop_claim(const std::string& reason) MORV_REQUIRES(lock_);
@@ -135,6 +146,7 @@ class Room {
   Lock lock_;
   const std::string code_;
   Send send_;
+  ScreenFeed screen_{send_};
   Wake wake_ MORV_GUARDED_BY(lock_);
   long long last_question_ MORV_GUARDED_BY(lock_) = 0;
   bool doors_open_ MORV_GUARDED_BY(lock_) = true;

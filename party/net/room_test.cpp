@@ -210,6 +210,33 @@ TEST_F(RoomTest, FailedJoinsAreLimitedInRateForTheWholeRoom) {
   EXPECT_EQ(last(500)["type"], "seated");
 }
 
+// A viewer of the screen names the room code as a join does: its wrong codes and a join's share
+// the tries of the address. A right code shows the picture, and no seat is taken.
+TEST_F(RoomTest, AViewerNeedsTheRoomCodeWithTheTriesOfAJoin) {
+  const json wrong_view = {{"type", "view"}, {"room", "XXXXX"}};
+  const json right_view = {{"type", "view"}, {"room", "ACDEF"}};
+  for (int i = 0; i < FAILED_JOINS; ++i) {
+    say(1, i % 2 ? wrong_view : json{{"type", "join"}, {"room", "XXXXX"}, {"name", "eve"}});
+    EXPECT_EQ(last(1)["reason"], "wrong room code");
+  }
+  say(1, right_view);
+  EXPECT_EQ(last(1)["reason"], "too many tries: wait a little");
+  now += FAILED_JOIN_REFILL;
+  say(1, right_view);
+  EXPECT_EQ(last(1)["type"], "picture");
+  EXPECT_EQ(room.seats(), 0);
+  join(2, "ann");
+  say(2, right_view);  // a seat's connection is not a viewer too
+  EXPECT_EQ(last(2)["reason"], "already seated");
+  // A viewer whose connection is gone is sent no more.
+  const std::size_t before = sent[1].size();
+  room.closed(1);
+  pc::CellMemory screen;
+  screen.put(1, 1, 'x', 0x07);
+  room.screen_feed().frame(screen);
+  EXPECT_EQ(sent[1].size(), before);
+}
+
 TEST_F(RoomTest, SixSeatsAtMost) {
   for (ConnectionId c = 1; c <= MAX_SEATS; ++c) join(c, "p" + std::to_string(c));
   say(7, {{"type", "join"}, {"room", "ACDEF"}, {"name", "seventh"}});

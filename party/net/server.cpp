@@ -53,8 +53,9 @@ constexpr std::string_view BUSY =
     "too many connections: try again soon\n";
 static_assert(BUSY.ends_with(BUSY_TEXT) && BUSY_TEXT.size() == 37, "the 503's Content-Length");
 
-// The page, with a fresh nonce that its style and script must carry.
-http::response<http::string_body> page_response(unsigned version) {
+// A page, with a fresh nonce that its style and script must carry.
+http::response<http::string_body> page_response(unsigned version,
+                                                std::string (*page)(std::string_view nonce)) {
   const std::string nonce = new_token();
   http::response<http::string_body> response{http::status::ok, version};
   response.set(http::field::content_type, "text/html; charset=utf-8");
@@ -65,7 +66,7 @@ http::response<http::string_body> page_response(unsigned version) {
   response.set(http::field::cache_control, "no-store");
   response.set("X-Content-Type-Options", "nosniff");
   response.set("Referrer-Policy", "no-referrer");
-  response.body() = page_html(nonce);
+  response.body() = page(nonce);
   return response;
 }
 
@@ -85,6 +86,11 @@ std::string all_of(const http::request<http::string_body>& request, const char* 
   for (auto [field, end] = request.equal_range(name); field != end; ++field)
     joined += (joined.empty() ? "" : ",") + std::string(field->value());
   return joined;
+}
+
+// The shared screen's page, /screen, whatever its query (the page reads it).
+bool screen_target(beast::string_view target) {
+  return target == "/screen" || target.starts_with("/screen?");
 }
 
 http::response<http::string_body> plain(http::status status, unsigned version,
@@ -257,7 +263,9 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
                     : !named ? plain(http::status::misdirected_request, request.version(),
                                      "this server is not known by that name\n")
                     : request.method() == http::verb::get && request.target() == "/"
-                        ? page_response(request.version())
+                        ? page_response(request.version(), page_html)
+                    : request.method() == http::verb::get && screen_target(request.target())
+                        ? page_response(request.version(), screen_page_html)
                         : plain(http::status::not_found, request.version(), "not here\n");
     if (!counted) response.set(http::field::retry_after, "2");
     response.keep_alive(false);

@@ -18,9 +18,10 @@
 // token): one timer looks over all phones at once, pings the quiet ones and lets go the silent. A
 // connection whose messages wait to be sent stops being read while more than READ_PAUSE bytes wait,
 // and is closed when more than OUTBOX_LIMIT do, so that a client that sends without reading holds a
-// bounded part of memory. Only GET / (the page) and the upgrade at /socket from the page itself are
-// served, and only to a request whose Host names this server (host_names.h); nothing is ever read
-// from the disk.
+// bounded part of memory. Only GET / (the phones' page), GET /screen (the shared screen's page,
+// whose viewers count as connections like the phones) and the upgrade at /socket from those pages
+// are served, and only to a request whose Host names this server (host_names.h); nothing is ever
+// read from the disk.
 //
 // Behind a reverse proxy (a PublicUrl given): the page may also be the proxy's site, and a
 // connection from the loopback counts, once its request is read, for the client that the proxy
