@@ -41,6 +41,13 @@ void relax(Map& states, const K& key, int cost, int parent, std::string bytes) {
   if (cost < step.cost) step = {cost, parent, std::move(bytes)};
 }
 
+// The state's step when `cost` is less than it has, for the caller to fill in; else null.
+template <typename Map, typename K>
+Step* improved(Map& states, const K& key, int cost) {
+  Step& step = states[key];
+  return cost < step.cost ? &step : nullptr;
+}
+
 SeenCell blank_in(std::int32_t back) {
   return {" ", test_support::CellLook{false, false, false, true, back < 0},
           test_support::CellColours{-1, back}};
@@ -76,10 +83,7 @@ class Search {
         caps_(entry.caps),
         tables_(tables),
         moves_(tables.moves),
-        pens_(tables.pens) {
-    for (const SeenCell& cell : after.cells)
-      if (cell.text != " ") drawing_pens_.insert(need_of(cell).pen);
-  }
+        pens_(tables.pens) {}
 
   std::string best() {
     std::string visibility;
@@ -91,7 +95,10 @@ class Search {
           visibility);
     Step best = chain(start, before_.cursor_row, before_.cells);
     for (std::int32_t back : backgrounds()) {
-      for (const PenChange& pen : erasing_pens(before_.pen, back)) {
+      draw_pens_of(-1);
+      // A copy: the rows searched below keep erasing pens of their own.
+      const std::vector<PenChange> clearing = erasing_pens(before_.pen, back);
+      for (const PenChange& pen : clearing) {
         std::string home_and_erase = terminal::with_parameters(caps_.cup, 0, 0);
         terminal::append_capability(home_and_erase, caps_.ed);
         std::string clear;
@@ -99,7 +106,9 @@ class Search {
         if (clear.empty() || (!caps_.ed.empty() && home_and_erase.size() < clear.size()))
           clear = home_and_erase;
         Ends cleared;
-        const std::string bytes = visibility + pen.bytes + clear;
+        std::string bytes = visibility;
+        bytes += pen.bytes;
+        bytes += clear;
         relax(cleared, std::pair(0, pen.pen), static_cast<int>(bytes.size()), -1, bytes);
         const std::vector<SeenCell> blanks(after_.cells.size(), blank_in(back));
         Step drawn = chain(cleared, 0, blanks);
@@ -110,10 +119,13 @@ class Search {
   }
 
  private:
-  // The pens to erase to `back` with: any, or one that also draws a character of the new
-  // picture in that background, set in the same sequence.
-  std::vector<PenChange> erasing_pens(const Pen& have, std::int32_t back) {
-    std::vector<PenChange> options = pens_.from(have, need_to_erase(back));
+  // The pens to erase to `back` with: any, or one that also draws a character of the row (of the
+  // picture, for a clear) in that background, set in the same sequence.
+  const std::vector<PenChange>& erasing_pens(const Pen& have, std::int32_t back) {
+    auto [known, added] = erasing_.try_emplace({have, back});
+    std::vector<PenChange>& options = known->second;
+    if (!added) return options;
+    options = pens_.from(have, need_to_erase(back));
     for (const Pen& drawing : drawing_pens_) {
       if (drawing.back != back || drawing.reverse) continue;
       for (const PenChange& option : pens_.from(have, PenNeed{drawing}))
@@ -122,6 +134,16 @@ class Search {
           options.push_back(option);
     }
     return options;
+  }
+
+  // The pens of the characters of `after` in `row`, or in every row.
+  void draw_pens_of(int row) {
+    drawing_pens_.clear();
+    erasing_.clear();
+    for (int r = 0; r < after_.rows; ++r)
+      for (int c = 0; c < after_.cols; ++c)
+        if ((row < 0 || r == row) && after_.at(r, c).text != " ")
+          drawing_pens_.insert(need_of(after_.at(r, c)).pen);
   }
 
   // The backgrounds a clear may leave: the terminal's own, and with bce those of the blanks.
@@ -177,7 +199,7 @@ class Search {
   }
 
   const SeenCell& shown(int row, int col) const {
-    return (*shown_)[static_cast<std::size_t>(row * after_.cols + col)];
+    return (*shown_)[table_index(row, after_.cols, col)];
   }
 
   // The first column from `col` on whose cell differs from what is shown (the blank `erased`
@@ -188,11 +210,11 @@ class Search {
     if (added) {
       const int cols = after_.cols;
       const SeenCell blank = blank_in(erased);
-      next.assign(static_cast<std::size_t>(cols + 1), cols);
+      next.assign(static_cast<std::size_t>(cols) + 1, cols);
       for (int c = cols - 1; c >= 0; --c) {
         const SeenCell& now = erased == NOT_ERASED ? shown(row, c) : blank;
         next[static_cast<std::size_t>(c)] =
-            after_.at(row, c) == now ? next[static_cast<std::size_t>(c + 1)] : c;
+            after_.at(row, c) == now ? next[static_cast<std::size_t>(c) + 1] : c;
       }
     }
     return next[static_cast<std::size_t>(col)];
@@ -207,14 +229,16 @@ class Search {
   Ends search_row(int row, int from_row, const Ends& entries) {
     const int cols = after_.cols;
     next_changed_.clear();
-    std::vector<std::map<Key, Step>> at(static_cast<std::size_t>(cols + 1));
+    draw_pens_of(row);
+    std::vector<std::map<Key, Step>> at(static_cast<std::size_t>(cols) + 1);
     const int target = next_changed(row, 0, NOT_ERASED);
     for (const auto& [where, step] : entries) {
       const int parent = node(step);
       for (int d = first_arrival(row, 0, target); d <= target; ++d) {
-        std::string move = moves_.to(from_row, where.first, row, d);
-        relax(at[static_cast<std::size_t>(d)], Key{NOT_ERASED, where.second},
-              step.cost + static_cast<int>(move.size()), parent, move);
+        const int total = step.cost + moves_.size(from_row, where.first, row, d);
+        if (Step* entry =
+                improved(at[static_cast<std::size_t>(d)], Key{NOT_ERASED, where.second}, total))
+          *entry = {total, parent, moves_.to(from_row, where.first, row, d)};
       }
     }
     Ends ends;
@@ -248,13 +272,15 @@ class Search {
     if (!writable(col)) return;
     for (const PenChange& pen : pens_.from(key.pen, need_of(want))) {
       const int base = cost + static_cast<int>(pen.bytes.size());
-      relax(at[static_cast<std::size_t>(col + 1)], Key{key.erased, pen.pen},
+      relax(at[static_cast<std::size_t>(col) + 1], Key{key.erased, pen.pen},
             base + static_cast<int>(want.text.size()), parent, pen.bytes + want.text);
       if (caps_.rep.empty() || want.text.size() != 1) continue;
       for (int end = col + 1; end < cols && after_.at(row, end) == want && writable(end); ++end) {
         const std::string& repeat = tables_.repeat(caps_.rep, want.text[0], end - col + 1);
-        relax(at[static_cast<std::size_t>(end + 1)], Key{key.erased, pen.pen},
-              base + static_cast<int>(repeat.size()), parent, pen.bytes + repeat);
+        const int total = base + static_cast<int>(repeat.size());
+        if (Step* step =
+                improved(at[static_cast<std::size_t>(end) + 1], Key{key.erased, pen.pen}, total))
+          *step = {total, parent, pen.bytes + repeat};
       }
     }
     erase(row, col, key, cost, parent, at, ends);
@@ -299,9 +325,9 @@ class Search {
   void move_on(int row, int col, int target, int earliest, const Key& key, int cost, int parent,
                const std::string& bytes, std::vector<std::map<Key, Step>>& at) {
     for (int d = first_arrival(row, earliest, target); d <= target; ++d) {
-      const std::string move = moves_.to(row, col, row, d);
-      relax(at[static_cast<std::size_t>(d)], key, cost + static_cast<int>(move.size()), parent,
-            bytes + move);
+      const int total = cost + moves_.size(row, col, row, d);
+      if (Step* step = improved(at[static_cast<std::size_t>(d)], key, total))
+        *step = {total, parent, bytes + moves_.to(row, col, row, d)};
     }
   }
 
@@ -327,8 +353,9 @@ class Search {
   PenChanges& pens_;
   const std::vector<SeenCell>* shown_ = nullptr;
   std::map<std::int32_t, std::vector<int>> next_changed_;  // of the row searched
-  std::set<Pen> drawing_pens_;                             // of the characters of `after`
-  std::vector<std::pair<int, std::string>> nodes_;         // parent, bytes
+  std::set<Pen> drawing_pens_;  // of the characters of `after` that the search draws now
+  std::map<std::pair<Pen, std::int32_t>, std::vector<PenChange>> erasing_;
+  std::vector<std::pair<int, std::string>> nodes_;  // parent, bytes
 };
 
 }  // namespace

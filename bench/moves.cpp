@@ -1,6 +1,7 @@
 // The moves: those along a row or a column worked out once for every pair, cup for every cell.
 #include "bench/moves.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -48,11 +49,19 @@ Moves::Moves(const Entry& entry, int rows, int cols) : entry_(entry), rows_(rows
     for (int col = 0; col < cols; ++col) cup_.push_back(with_parameters(entry.caps.cup, row, col));
 }
 
+int Moves::size(int row, int col, int to_row, int to_col) const {
+  const std::size_t cup = cup_[table_index(to_row, cols_, to_col)].size();
+  const Move& along = along_[table_index(col, cols_, to_col)];
+  const Move& down = down_[table_index(row, rows_, to_row)];
+  if (!along || !down) return static_cast<int>(cup);
+  return static_cast<int>(std::min(cup, along->size() + down->size()));
+}
+
 std::string Moves::to(int row, int col, int to_row, int to_col) const {
-  const std::string& cup = cup_[static_cast<std::size_t>(to_row * cols_ + to_col)];
+  const std::string& cup = cup_[table_index(to_row, cols_, to_col)];
   // Along the row first: from a cursor waiting to wrap, a move down is not relied on.
-  const Move& along = along_[static_cast<std::size_t>(col * cols_ + to_col)];
-  const Move& down = down_[static_cast<std::size_t>(row * rows_ + to_row)];
+  const Move& along = along_[table_index(col, cols_, to_col)];
+  const Move& down = down_[table_index(row, rows_, to_row)];
   if (!along || !down || along->size() + down->size() >= cup.size()) return cup;
   return *along + *down;
 }

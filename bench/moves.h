@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/entry.h"
+#include "bench/table_index.h"
 
 namespace bench {
 
@@ -17,9 +18,11 @@ class Moves {
   Moves(const Entry& entry, int rows, int cols);
   // The bytes that take the cursor from (row, col) to (to_row, to_col); col may be cols.
   std::string to(int row, int col, int to_row, int to_col) const;
+  // Its length, found without making it.
+  int size(int row, int col, int to_row, int to_col) const;
   // How many bytes cup to (row, col) takes.
   int cup_size(int row, int col) const {
-    return static_cast<int>(cup_[static_cast<std::size_t>(row * cols_ + col)].size());
+    return static_cast<int>(cup_[table_index(row, cols_, col)].size());
   }
   int rows() const { return rows_; }
   int cols() const { return cols_; }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/pen.h"
+#include "bench/table_index.h"
 #include "test_support/terminal_model.h"
 
 namespace bench {
@@ -21,7 +22,7 @@ struct Picture {
   Pen pen;
 
   const test_support::SeenCell& at(int row, int col) const {
-    return cells[static_cast<std::size_t>(row * cols + col)];
+    return cells[table_index(row, cols, col)];
   }
 };
 
