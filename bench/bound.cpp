@@ -276,6 +276,9 @@ class Search {
             base + static_cast<int>(want.text.size()), parent, pen.bytes + want.text);
       if (caps_.rep.empty() || want.text.size() != 1) continue;
       for (int end = col + 1; end < cols && after_.at(row, end) == want && writable(end); ++end) {
+        // A cursor that rep leaves in the last column is taken by libvterm (like some terminals)
+        // for one waiting to wrap: no repeat ends just before it.
+        if (end == cols - 2) continue;
         const std::string& repeat = tables_.repeat(caps_.rep, want.text[0], end - col + 1);
         const int total = base + static_cast<int>(repeat.size());
         if (Step* step =
