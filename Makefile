@@ -11,6 +11,7 @@ CLANG_BUILD := build-clang
 TSAN_BUILD  := build-tsan
 PACKAGE_BUILD := build-package
 FUZZ_BUILD  := build-fuzz
+BENCH_BUILD := build-bench
 FUZZ_SECONDS ?= 60
 PREFIX      := /usr/local
 PACKAGES    := scripts/install-packages
@@ -111,9 +112,13 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# The bound calculator and the screen reader of bench/run, built apart from the game with no tests.
 bench: all
 	$(PACKAGES) bench
-	bench/run $(BUILD)
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMORV_TESTS=OFF -DMORV_BENCH=ON \
+	  >/dev/null
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target bench_bound bench_screen
+	bench/run $(BUILD) $(BENCH_BUILD)
 	bench/party $(BUILD)
 
 # clang-format of the same major version as clang-tidy, so that both read .clang-format alike;
@@ -128,4 +133,5 @@ format-check:
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(CLANG_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD) $(FUZZ_BUILD) \
+	  $(BENCH_BUILD) \
 	  compile_commands.json

@@ -83,16 +83,19 @@ def scheduled(pid):
     return cpu_ns, runs
 
 
-def idle_use(pid, master, seconds, meanwhile=lambda: None):
+def idle_use(pid, master, seconds, meanwhile=lambda: None, kept=None):
     """Wake-ups a second and CPU share in % while the program waits `seconds` untouched; what it
-    writes meanwhile is read (and dropped), so that it never waits on a full terminal, and
-    meanwhile() is called each second (phones answer their pings there)."""
+    writes meanwhile is read (and added to the bytearray `kept`, if given), so that it never
+    waits on a full terminal, and meanwhile() is called each second (phones answer their pings
+    there)."""
     cpu_before, runs_before = scheduled(pid)
     start = time.monotonic()
     while time.monotonic() < start + seconds:
         step = min(1.0, start + seconds - time.monotonic())
         over = time.monotonic() + step
-        read_until_quiet(master, step, over, lambda data: time.monotonic() >= over)
+        written = read_until_quiet(master, step, over, lambda data: time.monotonic() >= over)
+        if kept is not None:
+            kept += written
         meanwhile()
     elapsed = time.monotonic() - start
     cpu_after, runs_after = scheduled(pid)
