@@ -37,12 +37,21 @@ std::string link_host(const std::string& address) {
 PhoneParty::PhoneParty(const std::string& address, unsigned short port,
                        std::optional<std::chrono::seconds> clock)
     : server_(address, port),
-      room_(new_room_code(),
-            [this](ConnectionId to, std::string text) { server_.send(to, std::move(text)); }),
+      room_(
+          new_room_code(),
+          [this](ConnectionId to, std::string text) { server_.send(to, std::move(text)); },
+          [this](std::vector<ConnectionId> to, SharedText text) {
+            server_.send(std::move(to), std::move(text));
+          }),
       link_("http://" + link_host(address) + ":" + std::to_string(server_.port()) + "/"),
       phones_(room_, link_, clock) {}
 
 void PhoneParty::start() {
+  server_.serve_audience(
+      [this](ConnectionId from, const std::string& where, std::string_view text) {
+        room_.receive_from_audience(from, where, text);
+      },
+      [this](ConnectionId from) { room_.closed(from); });
   server_.start([this](ConnectionId from, const std::string& where,
                        std::string_view text) { room_.receive(from, where, text); },
                 [this](ConnectionId from) { room_.closed(from); });

@@ -85,11 +85,19 @@ class EdgeTest : public ::testing::Test {
  protected:
   // The room outlives the server, whose thread it serves.
   Room room{"ACDEF",
-            [this](ConnectionId to, std::string text) { server.send(to, std::move(text)); }};
+            [this](ConnectionId to, std::string text) { server.send(to, std::move(text)); },
+            [this](std::vector<ConnectionId> to, SharedText text) {
+              server.send(std::move(to), std::move(text));
+            }};
   Server server{"127.0.0.1", 0};
   std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
 
   void SetUp() override {
+    server.serve_audience(
+        [this](ConnectionId from, const std::string& address, std::string_view text) {
+          room.receive_from_audience(from, address, text);
+        },
+        [this](ConnectionId from) { room.closed(from); });
     server.start([this](ConnectionId from, const std::string& address,
                         std::string_view text) { room.receive(from, address, text); },
                  [this](ConnectionId from) { room.closed(from); });

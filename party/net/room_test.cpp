@@ -11,9 +11,12 @@ using nlohmann::json;
 class RoomTest : public ::testing::Test {
  protected:
   std::map<ConnectionId, std::vector<json>> sent;
-  Room room{"ACDEF", [this](ConnectionId to, const std::string& text) {
-              sent[to].push_back(json::parse(text));
-            }};
+  Room room{
+      "ACDEF",
+      [this](ConnectionId to, const std::string& text) { sent[to].push_back(json::parse(text)); },
+      [this](const std::vector<ConnectionId>& to, const SharedText& text) {
+        for (ConnectionId c : to) sent[c].push_back(json::parse(*text));
+      }};
   Clock::time_point now = Clock::now();
 
   void say(ConnectionId from, const json& message, const std::string& address = "10.0.0.2") {

@@ -52,6 +52,11 @@ constexpr std::string_view BUSY =
     "too many connections: try again soon\n";
 static_assert(BUSY.ends_with(BUSY_TEXT) && BUSY_TEXT.size() == 37, "the 503's Content-Length");
 
+// A pool's place in the tables by Pool.
+constexpr std::size_t of(Pool pool) {
+  return static_cast<std::size_t>(pool);
+}
+
 // The page, with a fresh nonce that its style and script must carry.
 http::response<http::string_body> page_response(unsigned version) {
   const std::string nonce = new_token();
@@ -111,16 +116,25 @@ struct Server::State {
   class Session;
   class TurnedAway;
 
-  OnMessage on_message;
-  OnClose on_close;
+  // What each pool's messages and ends go to, by Pool.
+  struct Handlers {
+    OnMessage on_message;
+    OnClose on_close;
+  };
+  std::array<Handlers, POOL_LIMITS.size()> handlers;
   // The network thread's own: every connection, and whether the server is closing.
   std::map<ConnectionId, std::weak_ptr<Session>> sessions;
   ConnectionId next_id = 1;
   bool closing = false;
-  std::map<std::string, std::size_t> per_address;
+  // The connections of each pool, by Pool: in all, and from each address.
+  struct Count {
+    std::atomic<std::size_t> open{0};
+    std::map<std::string, std::size_t> per_address;
+  };
+  std::array<Count, POOL_LIMITS.size()> pools;
   std::size_t turned_away = 0;
   std::optional<HostNames> names;
-  std::atomic<std::size_t> open{0}, queued{0};
+  std::atomic<std::size_t> queued{0};
   mutable std::mutex errors_lock;
   NetworkErrors errors;  // under errors_lock
   unsigned short port = 0;
@@ -131,6 +145,11 @@ struct Server::State {
   std::future<void> finished;  // ready when the thread has run out of work
 
   void accept();
+  // Which of a pool's limits one more connection from `address` would pass, if any.
+  enum class Over { NONE, ADDRESS, POOL };
+  Over over(Pool pool, const std::string& address) const;
+  void count_in(Pool pool, const std::string& address);
+  void count_out(Pool pool, const std::string& address);
   void admit(tcp::socket socket);
   // Lets go the oldest connection still waiting for its request; false when there is none.
   bool make_room();
@@ -143,14 +162,12 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(State& state, tcp::socket socket, ConnectionId id, std::string address)
       : state_(state), stream_(std::move(socket)), id_(id), address_(std::move(address)) {
-    ++state_.open;
-    ++state_.per_address[address_];
+    state_.count_in(pool_, address_);
   }
   ~Session() {
     state_.sessions.erase(id_);
-    --state_.open;
+    state_.count_out(pool_, address_);
     state_.queued -= queued_;
-    if (--state_.per_address[address_] == 0) state_.per_address.erase(address_);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -162,10 +179,10 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
 
   bool waiting_for_request() const { return phase_ == Phase::REQUEST; }
 
-  void send(std::string text) {
+  void send(std::shared_ptr<const std::string> text) {
     if (phase_ != Phase::OPEN) return;
-    if (queued_ + text.size() > OUTBOX_LIMIT) return drop();
-    queue(static_cast<std::ptrdiff_t>(text.size()));
+    if (queued_ + text->size() > OUTBOX_LIMIT) return drop();
+    queue(static_cast<std::ptrdiff_t>(text->size()));
     outbox_.push_back(std::move(text));
     if (outbox_.size() == 1) write_next();
   }
@@ -214,6 +231,9 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     if (named && websocket::is_upgrade(request) && request.target() == "/socket" &&
         same_origin(request))
       return upgrade(request);
+    if (named && websocket::is_upgrade(request) && request.target() == "/watch" &&
+        state_.handlers[of(Pool::AUDIENCE)].on_message && same_origin(request))
+      return watch(request);
     auto response = !named ? plain(http::status::misdirected_request, request.version(),
                                    "this server is not known by that name\n")
                     : request.method() == http::verb::get && request.target() == "/"
@@ -228,6 +248,23 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
                         error_code ignored;
                         self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
                       });
+  }
+
+  // The connection leaves the players' pool for the audience's, or is turned away when that is
+  // full.
+  void watch(const http::request<http::string_body>& request) {
+    if (state_.over(Pool::AUDIENCE, address_) != Over::NONE) {
+      return asio::async_write(
+          stream_, asio::buffer(BUSY), [self = shared_from_this()](error_code error, std::size_t) {
+            if (error) return self->state_.fail(error, "turning away");
+            error_code ignored;
+            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+          });
+    }
+    state_.count_out(pool_, address_);
+    pool_ = Pool::AUDIENCE;
+    state_.count_in(pool_, address_);
+    upgrade(request);
   }
 
   void upgrade(const http::request<http::string_body>& request) {
@@ -256,7 +293,8 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
       }
       const std::string text = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
-      if (self->socket_->got_text()) self->state_.on_message(self->id_, self->address_, text);
+      if (self->socket_->got_text())
+        self->state_.handlers[of(self->pool_)].on_message(self->id_, self->address_, text);
       // The answers to the message are posted to this thread: the next read waits for them.
       asio::post(self->state_.io, [self] { self->read_unless_backed_up(); });
     });
@@ -284,10 +322,10 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
 
   void write_next() {
     socket_->text(true);
-    socket_->async_write(asio::buffer(outbox_.front()),
+    socket_->async_write(asio::buffer(*outbox_.front()),
                          [self = shared_from_this()](error_code error, std::size_t) {
                            if (error) return self->state_.fail(error, "sending a message");
-                           self->queue(-static_cast<std::ptrdiff_t>(self->outbox_.front().size()));
+                           self->queue(-static_cast<std::ptrdiff_t>(self->outbox_.front()->size()));
                            self->outbox_.pop_front();
                            if (self->paused_) self->read_unless_backed_up();
                            if (!self->outbox_.empty()) return self->write_next();
@@ -306,20 +344,21 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   void finish() {
     if (phase_ == Phase::DONE) return;
     phase_ = Phase::DONE;
-    state_.on_close(id_);
+    state_.handlers[of(pool_)].on_close(id_);
   }
 
   State& state_;
   beast::tcp_stream stream_;
   std::optional<websocket::stream<beast::tcp_stream>> socket_;
   Phase phase_ = Phase::REQUEST;
+  Pool pool_ = Pool::PLAYERS;
   ConnectionId id_;
   std::string address_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::deque<std::string> outbox_;
-  std::size_t queued_ = 0;  // the bytes in outbox_
-  bool paused_ = false;     // no read waits, for the outbox to drain
+  std::deque<std::shared_ptr<const std::string>> outbox_;  // shared by the phones sent the same
+  std::size_t queued_ = 0;                                 // the bytes in outbox_
+  bool paused_ = false;                                    // no read waits, for the outbox to drain
 };
 
 // A connection over a limit: told 503 at once, without its request being read; the request is
@@ -373,12 +412,32 @@ void Server::State::accept() {
   });
 }
 
+Server::State::Over Server::State::over(Pool pool, const std::string& address) const {
+  const Count& count = pools[of(pool)];
+  const PoolLimits& limits = POOL_LIMITS[of(pool)];
+  const auto from_there = count.per_address.find(address);
+  if (from_there != count.per_address.end() && from_there->second >= limits.per_address)
+    return Over::ADDRESS;
+  return count.open >= limits.most ? Over::POOL : Over::NONE;
+}
+
+void Server::State::count_in(Pool pool, const std::string& address) {
+  Count& count = pools[of(pool)];
+  ++count.open;
+  ++count.per_address[address];
+}
+
+void Server::State::count_out(Pool pool, const std::string& address) {
+  Count& count = pools[of(pool)];
+  --count.open;
+  if (--count.per_address[address] == 0) count.per_address.erase(address);
+}
+
+// A new connection is a player's until its request asks for /watch.
 void Server::State::admit(tcp::socket socket) {
   std::string address = address_of(socket);
-  const auto from_there = per_address.find(address);
-  const bool address_full =
-      from_there != per_address.end() && from_there->second >= MAX_PER_ADDRESS;
-  if (address_full || (open >= MAX_CONNECTIONS && !make_room())) {
+  const Over over_by = over(Pool::PLAYERS, address);
+  if (over_by == Over::ADDRESS || (over_by == Over::POOL && !make_room())) {
     if (turned_away < TURNED_AWAY_AT_ONCE)
       return std::make_shared<TurnedAway>(*this, std::move(socket))->start();
     // Too many wait already: the answer goes as far as the socket takes it now, and it closes.
@@ -438,8 +497,7 @@ Server::~Server() {
 }
 
 void Server::start(OnMessage on_message, OnClose on_close) {
-  state_->on_message = std::move(on_message);
-  state_->on_close = std::move(on_close);
+  state_->handlers[of(Pool::PLAYERS)] = {std::move(on_message), std::move(on_close)};
   state_->accept();
   std::promise<void> finished;
   state_->finished = finished.get_future();
@@ -464,16 +522,31 @@ unsigned short Server::port() const {
   return state_->port;
 }
 
+void Server::serve_audience(OnMessage on_message, OnClose on_close) {
+  state_->handlers[of(Pool::AUDIENCE)] = {std::move(on_message), std::move(on_close)};
+}
+
 void Server::send(ConnectionId connection, std::string text) {
-  asio::post(state_->io, [state = state_.get(), connection, text = std::move(text)]() mutable {
-    auto it = state->sessions.find(connection);
-    if (it == state->sessions.end()) return;
-    if (auto session = it->second.lock()) session->send(std::move(text));
-  });
+  send(std::vector<ConnectionId>{connection}, std::make_shared<const std::string>(std::move(text)));
+}
+
+void Server::send(std::vector<ConnectionId> connections, std::shared_ptr<const std::string> text) {
+  asio::post(state_->io,
+             [state = state_.get(), connections = std::move(connections), text = std::move(text)] {
+               for (ConnectionId connection : connections) {
+                 auto it = state->sessions.find(connection);
+                 if (it == state->sessions.end()) continue;
+                 if (auto session = it->second.lock()) session->send(text);
+               }
+             });
 }
 
 std::size_t Server::connections() const {
-  return state_->open;
+  return connections(Pool::PLAYERS) + connections(Pool::AUDIENCE);
+}
+
+std::size_t Server::connections(Pool pool) const {
+  return state_->pools[of(pool)].open;
 }
 
 std::size_t Server::queued() const {
