@@ -160,8 +160,12 @@ struct Server::State {
 
 class Server::State::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(State& state, tcp::socket socket, ConnectionId id, std::string address)
-      : state_(state), stream_(std::move(socket)), id_(id), address_(std::move(address)) {
+  Session(State& state, tcp::socket socket, ConnectionId id, std::string address, Pool pool)
+      : state_(state),
+        stream_(std::move(socket)),
+        pool_(pool),
+        id_(id),
+        address_(std::move(address)) {
     state_.count_in(pool_, address_);
   }
   ~Session() {
@@ -228,12 +232,13 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     http::request<http::string_body> request = parser_->release();
     const auto host = request[http::field::host];
     const bool named = state_.names->names_this_server({host.data(), host.size()});
-    if (named && websocket::is_upgrade(request) && request.target() == "/socket" &&
-        same_origin(request))
-      return upgrade(request);
     if (named && websocket::is_upgrade(request) && request.target() == "/watch" &&
         state_.handlers[of(Pool::AUDIENCE)].on_message && same_origin(request))
       return watch(request);
+    if (pool_ == Pool::AUDIENCE) return turn_away();
+    if (named && websocket::is_upgrade(request) && request.target() == "/socket" &&
+        same_origin(request))
+      return upgrade(request);
     auto response = !named ? plain(http::status::misdirected_request, request.version(),
                                    "this server is not known by that name\n")
                     : request.method() == http::verb::get && request.target() == "/"
@@ -250,21 +255,26 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
                       });
   }
 
-  // The connection leaves the players' pool for the audience's, or is turned away when that is
-  // full.
+  // The connection joins the audience's pool, leaving the players', or is turned away when the
+  // audience's is full.
   void watch(const http::request<http::string_body>& request) {
-    if (state_.over(Pool::AUDIENCE, address_) != Over::NONE) {
-      return asio::async_write(
-          stream_, asio::buffer(BUSY), [self = shared_from_this()](error_code error, std::size_t) {
-            if (error) return self->state_.fail(error, "turning away");
-            error_code ignored;
-            self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-          });
+    if (pool_ == Pool::PLAYERS) {
+      if (state_.over(Pool::AUDIENCE, address_) != Over::NONE) return turn_away();
+      state_.count_out(pool_, address_);
+      pool_ = Pool::AUDIENCE;
+      state_.count_in(pool_, address_);
     }
-    state_.count_out(pool_, address_);
-    pool_ = Pool::AUDIENCE;
-    state_.count_in(pool_, address_);
     upgrade(request);
+  }
+
+  // Over a limit once the request is read: answered 503 and closed.
+  void turn_away() {
+    asio::async_write(stream_, asio::buffer(BUSY),
+                      [self = shared_from_this()](error_code error, std::size_t) {
+                        if (error) return self->state_.fail(error, "turning away");
+                        error_code ignored;
+                        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                      });
   }
 
   void upgrade(const http::request<http::string_body>& request) {
@@ -351,7 +361,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   std::optional<websocket::stream<beast::tcp_stream>> socket_;
   Phase phase_ = Phase::REQUEST;
-  Pool pool_ = Pool::PLAYERS;
+  Pool pool_;
   ConnectionId id_;
   std::string address_;
   beast::flat_buffer buffer_;
@@ -433,11 +443,17 @@ void Server::State::count_out(Pool pool, const std::string& address) {
   if (--count.per_address[address] == 0) count.per_address.erase(address);
 }
 
-// A new connection is a player's until its request asks for /watch.
+// A new connection is a player's until its request asks for /watch. With the players' pool full,
+// it may still be the audience's: it is counted there, and its request must ask for /watch.
 void Server::State::admit(tcp::socket socket) {
   std::string address = address_of(socket);
   const Over over_by = over(Pool::PLAYERS, address);
-  if (over_by == Over::ADDRESS || (over_by == Over::POOL && !make_room())) {
+  std::optional<Pool> pool;
+  if (over_by == Over::NONE || (over_by == Over::POOL && make_room()))
+    pool = Pool::PLAYERS;
+  else if (over_by == Over::POOL && over(Pool::AUDIENCE, address) == Over::NONE)
+    pool = Pool::AUDIENCE;
+  if (!pool) {
     if (turned_away < TURNED_AWAY_AT_ONCE)
       return std::make_shared<TurnedAway>(*this, std::move(socket))->start();
     // Too many wait already: the answer goes as far as the socket takes it now, and it closes.
@@ -447,7 +463,8 @@ void Server::State::admit(tcp::socket socket) {
     socket.shutdown(tcp::socket::shutdown_send, ignored);
     return;
   }
-  std::make_shared<Session>(*this, std::move(socket), next_id++, std::move(address))->start();
+  std::make_shared<Session>(*this, std::move(socket), next_id++, std::move(address), *pool)
+      ->start();
 }
 
 // The session goes once its cancelled read has returned; until then one more is open.

@@ -25,7 +25,9 @@
 // connections are a pool of their own with their own limits (POOL_LIMITS: MAX_AUDIENCE and
 // MAX_AUDIENCE_PER_ADDRESS); their messages go to the audience's functions, never to the
 // players'. A connection counts among the players' until its request asks for /watch; over the
-// audience's limits that request is answered 503 and the connection closed.
+// audience's limits that request is answered 503 and the connection closed. While the players'
+// pool is full, a new connection counts among the audience's, and any request of it but the
+// upgrade at /watch is answered 503.
 //
 // Errors: the screen is up while the server runs, so nothing is written; each error is counted
 // and the last one kept (errors()). The ordinary ends of a connection are not errors: the
