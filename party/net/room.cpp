@@ -287,10 +287,10 @@ void Room::show_audience_answer(json screen, int right) {
   json told = audience_message(screen);
   set_audience_screen(std::move(screen), Ask::NOTHING, {});
   send_to_many_(std::move(silent), audience_screen_.text);
-  for (const bool was_found : {true, false}) {
-    told["found"] = was_found;
-    send_to_many_(was_found ? std::move(found) : std::move(missed), shared_text(told));
-  }
+  told["found"] = true;
+  send_to_many_(std::move(found), shared_text(told));
+  told["found"] = false;
+  send_to_many_(std::move(missed), shared_text(told));
 }
 
 void Room::send_screen(const Seat& seat, Clock::time_point now) {
