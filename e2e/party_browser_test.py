@@ -3,7 +3,9 @@
 screen, and three headless Chromium pages driven by Selenium as the phones, from the lobby to the
 winner, the tmux screen and each page read at every stage (each turn's results, the score table,
 the winner after the program has ended); one page reloads in the middle of a vote and comes back
-to it, and another phone is replaced by a new browser, which the host hands the seat.
+to it, and another phone is replaced by a new browser, which the host hands the seat. One more page
+watches as the audience, from after the doors have closed: it votes in each turn before the
+players, and the results on the terminal and on that page say whether it found the real meaning.
 
 Usage: party_browser_test.py MORV DATA_FOLDER [PICTURE]
 PICTURE, when given, is where a picture of a phone's page (the chooser's word menu) is saved.
@@ -21,6 +23,7 @@ import tempfile
 import time
 
 from selenium import webdriver
+from selenium.common.exceptions import NoSuchElementException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 
@@ -46,9 +49,13 @@ def keys(*names):
 
 
 def wait_for(test, what, seconds=20):
+    """Waits until test() holds; a page's element not there yet is not there so far."""
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        found = test()
+        try:
+            found = test()
+        except NoSuchElementException:
+            found = None
         if found:
             return found
         time.sleep(0.05)
@@ -236,7 +243,7 @@ def main():
     port = free_port()
     link = f"http://127.0.0.1:{port}/"
     start_game(f"--party --listen 127.0.0.1 --port {port}")
-    phones = []
+    phones, audience = [], []
     try:
         code = open_lobby(link)
         phones.extend(phone(i) for i in range(len(NAMES)))
@@ -260,23 +267,47 @@ def main():
         if "The host is setting the score" not in page_text(phones[0]):
             fail("the phones do not say what the host does")
         keys("5", "Enter")
-        winner = play(phones, join)
+        audience.append(phone(len(NAMES) + 3))
+        watch(audience[0], port, code)
+        winner = play(phones, join, audience[0])
         wait_for(lambda: "EXIT=0" in screen(), "the end with status 0", 10)
         time.sleep(1)  # the pages stay as the program left them
         for driver, _ in SCREENS["pages"]:
             if driver.find_element(By.ID, "status").text != "The game is over.":
                 fail("a /screen page does not say that the game is over")
-        for driver in phones:
+        for driver in phones + audience:
             text = page_text(driver)
             for part in ("The game is over.", f"{winner} wins!", "Total", "Thank you for playing."):
                 if part not in text:
                     fail(f"the last page lacks {part!r}: {text}")
         print("all passed")
     finally:
-        for driver in phones + [page for page, _ in SCREENS["pages"]]:
+        for driver in phones + audience + [page for page, _ in SCREENS["pages"]]:
             driver.quit()
         subprocess.run(TMUX + ["kill-server"], check=False, capture_output=True)
         shutil.rmtree(WORK, ignore_errors=True)
+
+
+def watch(driver, port, code):
+    driver.get(f"http://127.0.0.1:{port}/#{code}")
+    wait_for(lambda: driver.find_element(By.ID, "watch-button").is_displayed(), "the join form")
+    driver.find_element(By.ID, "watch-button").click()
+    wait_for(lambda: "You are in the audience" in page_text(driver), "the audience's screen")
+
+
+def audience_votes(driver):
+    """The audience page votes once in the turn, for its first item, each of its items one on the
+    shared screen's menu."""
+    wait_for(lambda: asked(driver) == "vote" or "Sent." in page_text(driver), "the audience's vote")
+    if asked(driver) != "vote":
+        return
+    buttons = driver.find_elements(By.CSS_SELECTOR, "#question button")
+    shared = screen()
+    for button in buttons:
+        if button.text.split(". ", 1)[1][:20] not in shared:
+            fail(f"the audience is offered what the menu lacks: {button.text}")
+    buttons[0].click()
+    wait_for(lambda: "Sent." in page_text(driver), "the audience's vote sent")
 
 
 def every_page_shows(phones, parts, stage):
@@ -285,7 +316,7 @@ def every_page_shows(phones, parts, stage):
                  f"{parts} on a page at {stage}")
 
 
-def play(phones, join):
+def play(phones, join, audience):
     """Plays to the winner and gives the winner's name."""
     seen = set()
     reloaded = replaced = False
@@ -302,7 +333,7 @@ def play(phones, join):
             won = re.search(r"║\s*(\S+) wins!", now)
             if won:
                 if not {"pick", "reword", "invent", "vote", "results", "reload",
-                        "new phone"} <= seen:
+                        "new phone", "audience"} <= seen:
                     fail(f"a stage was never seen: {sorted(seen)}")
                 every_page_shows(phones, [f"{won.group(1)} wins!"], "the winner")
                 keys("Enter")
@@ -318,6 +349,12 @@ def play(phones, join):
             # Every phone, the chooser's too, shows the results and its own points.
             every_page_shows(phones, ["Correct choice was", "picked", "Your points this round"],
                              "the results")
+            line = re.search(r"║(Audience: ([01]) of 1 found the real meaning\.)\s*║", now)
+            if not line:
+                fail("the results lack the audience's line")
+            told = "You found the real meaning." if line.group(2) == "1" else "You did not find"
+            every_page_shows([audience], [line.group(1), told], "the audience's results")
+            seen.add("audience")
             keys("Enter")
             wait_for(lambda: "Correct choice was" not in screen(), "the results gone")
             continue
@@ -340,6 +377,7 @@ def play(phones, join):
                     driver.save_screenshot(PICTURE)
             if ask == "vote":
                 wait_for(lambda: "Choose a definition" in screen(), "the voting menu shared")
+                audience_votes(audience)
                 if not reloaded and driver is phones[1]:
                     # The phone reloads in the middle of the vote: back to its seat and its vote.
                     reloaded = True

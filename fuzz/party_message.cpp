@@ -4,6 +4,8 @@
 // names a question number in range and answers a kind of the table of questions, each field as the
 // table has it: a text fits the game's field as code page 437 without control characters (with
 // words where it must have them), a part of speech is a noun or a verb, a choice is in 1..limit.
+// Read as the audience's, the same text is refused with a reason, or is a join with a room code
+// of capitals, or a vote naming a question in range and a slot of the voting menu.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "fuzz/check.h"
 #include "party/net/messages.h"
+#include "party/net/secrets.h"
 #include "record/word_rules.h"
 
 namespace {
@@ -67,6 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
       }
     }
+  }
+  const party::AudienceMessage audience = party::read_audience_message(text);
+  if (const auto* refused = std::get_if<party::Refused>(&audience)) {
+    require(!refused->reason.empty(), "a refused audience's message says why");
+  } else if (const auto* watch = std::get_if<party::Watch>(&audience)) {
+    require(watch->room.size() == party::ROOM_CODE_LETTERS, "a room code has its letters");
+    for (char c : watch->room) require(c >= 'A' && c <= 'Z', "a room code is capitals");
+  } else if (const auto* view = std::get_if<party::View>(&audience)) {
+    require(view->room.size() == party::ROOM_CODE_LETTERS, "a viewer's room code has its letters");
+  } else {
+    const auto& vote = std::get<party::AudienceVote>(audience);
+    require(vote.question >= 1 && vote.question <= party::LAST_QUESTION,
+            "an audience's question number in range");
+    require(vote.slot >= 1 && vote.slot <= game::MAX_SLOTS, "an audience's slot in range");
   }
   return 0;
 }

@@ -33,11 +33,19 @@ constexpr auto ANSWER_TIME = std::chrono::seconds(5);
 
 // One server for the whole run, on a free port of the loopback.
 struct Party {
-  party::Room room{"ACDEF", [this](party::ConnectionId to, std::string text) {
-                     server.send(to, std::move(text));
-                   }};
+  party::Room room{
+      "ACDEF",
+      [this](party::ConnectionId to, std::string text) { server.send(to, std::move(text)); },
+      [this](std::vector<party::ConnectionId> to, party::SharedText text) {
+        server.send(std::move(to), std::move(text));
+      }};
   party::Server server{"127.0.0.1", 0};
   Party() {
+    server.serve_audience(
+        [this](party::ConnectionId from, const std::string& address, std::string_view text) {
+          room.receive_from_audience(from, address, text);
+        },
+        [this](party::ConnectionId from) { room.closed(from); });
     server.start([this](party::ConnectionId from, const std::string& address,
                         std::string_view text) { room.receive(from, address, text); },
                  [this](party::ConnectionId from) { room.closed(from); });

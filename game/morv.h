@@ -149,6 +149,8 @@ class Morv {
   // Voter J's vote at the keyboard.
   Integer take_vote(Integer J);
   bool can_take(Integer J, Integer s) const;
+  // Slot s is an item that the voting menu shows, with text.
+  bool on_menu(Integer s) const;
   bool can_vote(Integer J) const;
   void show_results();
   bool votes(Integer J) const { return NP == 1 || J != PL; }

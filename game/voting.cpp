@@ -66,7 +66,11 @@ Integer Morv::take_vote(Integer J) {
 
 // Slot s is a vote voter J may cast: an item that the menu shows, with text, and not their own.
 bool Morv::can_take(Integer J, Integer s) const {
-  return s >= 1 && s <= NITEMS && s <= MR2 - MR1 + 1 && MENUITM[s].has_text() && WHOSE[s] != J;
+  return on_menu(s) && WHOSE[s] != J;
+}
+
+bool Morv::on_menu(Integer s) const {
+  return s >= 1 && s <= NITEMS && s <= MR2 - MR1 + 1 && MENUITM[s].has_text();
 }
 
 // Whether the menu offers voter J anything to take. A voter offered nothing but their own

@@ -6,8 +6,10 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
+#include "game/layout.h"
 #include "game/morv.h"
 #include "party/phone_party.h"
 #include "pc/machine.h"
@@ -100,6 +102,47 @@ class Player {
   Answerer answer_;
   unsigned short port_;
   std::unique_ptr<PhoneClient> phone_;
+  std::thread thread_;
+};
+
+// An audience phone: watches the room from `from` and at each vote picks the `nth` of the items
+// offered, counted round them, until the game is over.
+class AudiencePhone {
+ public:
+  AudiencePhone(unsigned short port, const std::string& code, const std::string& from,
+                std::size_t nth)
+      : phone_(port, "", from, "/watch"), nth_(nth) {
+    phone_.send({{"type", "join"}, {"room", code}});
+    EXPECT_EQ(phone_.receive().value_or(json::object()).value("type", ""), "watching");
+    thread_ = std::thread([this] { run(); });
+  }
+  ~AudiencePhone() { wait(); }
+  AudiencePhone(const AudiencePhone&) = delete;
+  AudiencePhone& operator=(const AudiencePhone&) = delete;
+  void wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::vector<json> results;  // each turn's results as the phone read them
+  json last;                  // the screen at the end
+
+ private:
+  void run() {
+    while (std::optional<json> message = phone_.receive()) {
+      if ((*message)["type"] != "screen") continue;
+      last = *message;
+      if (message->value("over", false)) return;
+      if (message->contains("results")) results.push_back(*message);
+      if ((*message)["ask"] != "vote") continue;
+      const json& items = (*message)["items"];
+      phone_.send({{"type", "vote"},
+                   {"question", (*message)["question"]},
+                   {"slot", items[nth_ % items.size()]["slot"]}});
+    }
+  }
+
+  PhoneClient phone_;
+  std::size_t nth_;
   std::thread thread_;
 };
 
@@ -244,7 +287,8 @@ TEST_F(PartyGameTest, ThreePhonesPlayAWholeGameToTheWinner) {
 // own from every message its WebSocket receives, which it keeps too.
 class Viewer {
  public:
-  Viewer(unsigned short port, const std::string& code, bool hide_code) : phone_(port) {
+  Viewer(unsigned short port, const std::string& code, bool hide_code)
+      : phone_(port, "", "127.0.0.1", "/watch") {
     phone_.send({{"type", "view"}, {"room", code}, {"hide_code", hide_code}});
     thread_ = std::thread([this] {
       while (std::optional<json> message = phone_.receive()) {
@@ -555,6 +599,73 @@ TEST_F(ProxiedPartyGameTest, TheLobbyGivesTheProxysLink) {
 // The address of the `n`th of many clients on the loopback, none of them the phones' 127.0.0.1.
 std::string loopback(std::size_t n) {
   return "127.0." + std::to_string(1 + n / 250) + "." + std::to_string(1 + n % 250);
+}
+
+// Three players and an audience of fifty, which votes for every item of the menu in turn, each
+// phone once; the players vote once the audience has. The audience is never seated nor scored,
+// and each turn's results gain a line, on the shared screen's results window at its last row,
+// with how many of the audience found the real meaning, as the audience's phones were told.
+TEST_F(PartyGameTest, AnAudienceOfFiftyVotesApartFromThePlayers) {
+  constexpr std::size_t AUDIENCE = 50;
+  std::vector<std::unique_ptr<AudiencePhone>> audience;
+  for (std::size_t i = 0; i < AUDIENCE; ++i)
+    audience.push_back(std::make_unique<AudiencePhone>(phones.server().port(), phones.room().code(),
+                                                       loopback(i / 10), i));
+  auto after_the_audience = [this](const std::string& name) {
+    return [this, name](const json& screen) {
+      for (int tries = 0; screen["ask"] == "vote" && tries < 1000; ++tries) {
+        if (phones.room().audience_votes().size() == AUDIENCE) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      return plain_answer(name, screen);
+    };
+  };
+  for (const char* name : {"ann", "bob", "cy"}) seat(name, after_the_audience(name));
+  EXPECT_EQ(play(), 0);
+  wait_for_phones();
+  for (auto& phone : audience) phone->wait();
+  EXPECT_EQ(game.NP, 3);
+  EXPECT_EQ(phones.room().seats(), 3);
+  const std::size_t turns = results.size();
+  ASSERT_GE(turns, 3u);
+  // Each turn gives each of the two voters at most one point for a right pick or a fooling
+  // definition; the audience's votes would give dozens.
+  int points = 0;
+  for (game::Integer J = 1; J <= game.NP; ++J) points += game.SCORE[J][1] + game.SCORE[J][2];
+  EXPECT_LE(points, static_cast<int>(2 * turns));
+  const game::layout::Rect window = game::layout::results_window(game.NP);
+  std::vector<std::string> lines;
+  for (std::size_t turn = 0; turn < turns; ++turn) {
+    std::size_t found = 0;
+    for (const auto& phone : audience) {
+      ASSERT_EQ(phone->results.size(), turns);
+      found += phone->results[turn]["found"].get<bool>();
+      EXPECT_EQ(phone->results[turn]["picks"].size(), 2u);
+    }
+    const std::string& line =
+        lines.emplace_back("Audience: " + std::to_string(found) + " of 50 found the real meaning.");
+    std::vector<std::string> rows;
+    std::istringstream picture(results[turn]);
+    for (std::string row; std::getline(picture, row);) rows.push_back(row);
+    ASSERT_GT(rows.size(), static_cast<std::size_t>(window.bottom));
+    const std::string interior =
+        line + std::string(window.right - window.left + 1 - line.size(), ' ');
+    EXPECT_EQ(rows[window.bottom - 1],
+              std::string(window.left - 2, ' ') + "\u2551" + interior + "\u2551")
+        << results[turn];
+    EXPECT_EQ(audience[0]->results[turn]["results"].back(), line);
+  }
+  // The players' phones read the same line.
+  for (const auto& player : players) {
+    std::vector<std::string> read;
+    for (const json& screen : player->screens)
+      if (screen.contains("results")) read.push_back(screen["results"].back());
+    EXPECT_EQ(read, lines);
+  }
+  for (const auto& phone : audience) {
+    EXPECT_EQ(phone->last["winner"], std::string(game.NAM[game.winner()]));
+    EXPECT_EQ(phone->last["scores"].size(), 3u);
+  }
 }
 
 TEST_F(PartyGameTest, SixtyIdleConnectionsBesideAGame) {

@@ -40,10 +40,14 @@ screen::WINDOWPTR PhoneAnswers::show_window(const Morv& game, const layout::Rect
 
 void PhoneAnswers::show(const Morv& game, int seat, json screen, Ask ask,
                         std::vector<int> choices) {
+  room_.show(seat, at_turn(game, std::move(screen), seat), ask, std::move(choices));
+}
+
+json PhoneAnswers::at_turn(const Morv& game, json screen, int seat) const {
   if (game.PL > 0)
     screen["turn"] = "Round " + std::to_string(game.ROUND) + ", " + utf8(game.NAM[game.PL]) +
                      (seat == game.PL ? " (you)" : "") + " chooses";
-  room_.show(seat, std::move(screen), ask, std::move(choices));
+  return screen;
 }
 
 json PhoneAnswers::timed(json screen) const {
@@ -125,11 +129,14 @@ game::PlayerTexts PhoneAnswers::inventions(const Morv& game, const std::string& 
 }
 
 // The voting menu stands on the shared screen for all to read while the phones vote; each voter
-// is offered the items of their ballot, their own definition left out.
+// is offered the items of their ballot, their own definition left out, and the audience all the
+// items, for as long as the players vote.
 std::vector<Integer> PhoneAnswers::votes(const Morv& game,
                                          const std::vector<game::Ballot>& ballots) {
   screen::MENUPTR menu = game.build_menu(game.NITEMS);
   screen::DISPMNU(menu);
+  const std::string question = utf8("Which is the definition of " + std::string(game.W) + "?");
+  ask_audience(game, question);
   std::vector<int> voters;
   for (const game::Ballot& ballot : ballots) {
     if (ballot.choices.empty()) {
@@ -143,8 +150,7 @@ std::vector<Integer> PhoneAnswers::votes(const Morv& game,
       slots.push_back(choice.slot);
     }
     voters.push_back(ballot.voter);
-    json screen = {{"text", utf8("Which is the definition of " + std::string(game.W) + "?")},
-                   {"items", items}};
+    json screen = {{"text", question}, {"items", items}};
     const auto own = std::find(game.WHOSE.begin() + 1, game.WHOSE.end(), ballot.voter);
     if (own != game.WHOSE.end() && own - game.WHOSE.begin() <= game.NITEMS)
       screen["own_slot"] = own - game.WHOSE.begin();
@@ -152,6 +158,7 @@ std::vector<Integer> PhoneAnswers::votes(const Morv& game,
   }
   if (!game.votes(game.PL)) show(game, game.PL, {{"text", "The others are voting."}});
   const std::vector<std::optional<Answer>> answers = collect(game, voters, true);
+  end_audience_vote(game);
   // The voters are the ballots with choices, in their order.
   std::vector<Integer> cast;
   std::size_t next = 0;

@@ -80,6 +80,15 @@ class PhoneAnswers final : public game::Answers {
   // Shows the seat `screen` with where the game is, and asks it `ask` (Room::show).
   void show(const game::Morv& game, int seat, nlohmann::json screen, Ask ask = Ask::NOTHING,
             std::vector<int> choices = {});
+  // `screen` with where the game is: the round and who chooses, marked for `seat` when it is
+  // theirs (0: the audience's).
+  nlohmann::json at_turn(const game::Morv& game, nlohmann::json screen, int seat = 0) const;
+  // The audience's part of a turn (phone_audience.cpp): the voting menu while the players vote,
+  // `question` its text; then the line of the results with how many of the audience found the
+  // real meaning, written on the shared screen; nothing when no audience phone voted.
+  void ask_audience(const game::Morv& game, const std::string& question);
+  void end_audience_vote(const game::Morv& game);
+  std::optional<std::string> audience_result(const game::Morv& game);
   // The clock's seconds for a timed question's screen.
   nlohmann::json timed(nlohmann::json screen) const;
   // Every seat but `except` is shown `text` and asked nothing.

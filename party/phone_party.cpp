@@ -39,14 +39,23 @@ PhoneParty::PhoneParty(const std::string& address, unsigned short port,
                        std::optional<std::chrono::seconds> clock,
                        const std::optional<PublicUrl>& public_url)
     : server_(address, port, public_url),
-      room_(new_room_code(),
-            [this](ConnectionId to, std::string text) { server_.send(to, std::move(text)); }),
+      room_(
+          new_room_code(),
+          [this](ConnectionId to, std::string text) { server_.send(to, std::move(text)); },
+          [this](std::vector<ConnectionId> to, SharedText text) {
+            server_.send(std::move(to), std::move(text));
+          }),
       link_(public_url
                 ? public_url->link()
                 : "http://" + link_host(address) + ":" + std::to_string(server_.port()) + "/"),
       phones_(room_, link_, clock) {}
 
 void PhoneParty::start() {
+  server_.serve_audience(
+      [this](ConnectionId from, const std::string& where, std::string_view text) {
+        room_.receive_from_audience(from, where, text);
+      },
+      [this](ConnectionId from) { room_.closed(from); });
   server_.start([this](ConnectionId from, const std::string& where,
                        std::string_view text) { room_.receive(from, where, text); },
                 [this](ConnectionId from) { room_.closed(from); });

@@ -1,5 +1,6 @@
 // What every phone shows after a turn and after a round: the turn's results as the shared screen
-// has them, with each pick and one's own points; the score table; at the end the winner.
+// has them, with each pick and one's own points (an audience phone: whether it found the real
+// meaning); the score table; at the end the winner.
 #include <nlohmann/json.hpp>
 
 #include "game/morv.h"
@@ -41,6 +42,8 @@ json standing(const Morv& game, const char* text) {
 void PhoneAnswers::results_shown(const Morv& game, const std::vector<std::string>& lines) {
   json shown = json::array();
   for (const std::string& line : lines) shown.push_back(pc::cp437_to_utf8(line));
+  if (std::optional<std::string> audience = audience_result(game))
+    shown.push_back(pc::cp437_to_utf8(*audience));
   json picks = json::array();
   for (Integer J = 1; J <= game.NP; ++J) {
     if (!game.votes(J)) continue;
@@ -60,10 +63,13 @@ void PhoneAnswers::results_shown(const Morv& game, const std::vector<std::string
           {"host", HOST_GOES_ON}});
     totals_[static_cast<std::size_t>(J)] = total;
   }
+  room_.show_audience_answer({{"text", "The results"}, {"results", shown}, {"picks", picks}},
+                             game.N);
 }
 
 void PhoneAnswers::scores_shown(const Morv& game) {
   json screen = standing(game, game.ENDGAME ? "The game is over." : "Scores after this round");
+  room_.show_audience(screen);
   screen["host"] = HOST_GOES_ON;
   for (Integer J = 1; J <= game.NP; ++J) {
     screen["points"] = game.total(J);
@@ -75,6 +81,7 @@ void PhoneAnswers::game_over(const Morv& game) {
   room_.wake_with({});  // the game waits no more
   json screen = standing(game, "The game is over.");
   screen["over"] = true;
+  room_.show_audience(screen);
   // Every seat, the lobby's too, where the game has no players yet.
   for (int seat = 1; seat <= room_.seats(); ++seat) {
     if (seat <= game.NP)

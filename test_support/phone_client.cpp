@@ -18,7 +18,8 @@ struct PhoneClient::Socket {
   beast::websocket::stream<tcp::socket> ws{io};
 };
 
-PhoneClient::PhoneClient(unsigned short port, const std::string& origin, const std::string& from)
+PhoneClient::PhoneClient(unsigned short port, const std::string& origin, const std::string& from,
+                         const std::string& path)
     : socket_(std::make_unique<Socket>()) {
   tcp::socket& plain = socket_->ws.next_layer();
   plain.open(tcp::v4());
@@ -29,7 +30,7 @@ PhoneClient::PhoneClient(unsigned short port, const std::string& origin, const s
         beast::websocket::stream_base::decorator([origin](beast::websocket::request_type& request) {
           request.set(beast::http::field::origin, origin);
         }));
-  socket_->ws.handshake("127.0.0.1:" + std::to_string(port), "/socket");
+  socket_->ws.handshake("127.0.0.1:" + std::to_string(port), path);
   socket_->ws.text(true);
 }
 

@@ -12,10 +12,10 @@ namespace test_support {
 
 class PhoneClient {
  public:
-  // Connects to ws://127.0.0.1:PORT/socket from the loopback address `from`, as a page of
-  // `origin` when one is given; throws when it cannot.
+  // Connects to ws://127.0.0.1:PORT/socket (or `path`) from the loopback address `from`, as a page
+  // of `origin` when one is given; throws when it cannot.
   explicit PhoneClient(unsigned short port, const std::string& origin = "",
-                       const std::string& from = "127.0.0.1");
+                       const std::string& from = "127.0.0.1", const std::string& path = "/socket");
   ~PhoneClient();
   PhoneClient(const PhoneClient&) = delete;
   PhoneClient& operator=(const PhoneClient&) = delete;

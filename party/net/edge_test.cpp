@@ -62,8 +62,9 @@ class Raw {
   tcp::socket socket_;
 };
 
-std::string upgrade_request(const std::string& host, const std::string& extra = "") {
-  return "GET /socket HTTP/1.1\r\n" + host +
+std::string upgrade_request(const std::string& host, const std::string& extra = "",
+                            const std::string& path = "/socket") {
+  return "GET " + path + " HTTP/1.1\r\n" + host +
          "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
          "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n" +
          extra + "\r\n";
@@ -88,11 +89,19 @@ class EdgeTest : public ::testing::Test {
  protected:
   // The room outlives the server, whose thread it serves.
   Room room{"ACDEF",
-            [this](ConnectionId to, std::string text) { server.send(to, std::move(text)); }};
+            [this](ConnectionId to, std::string text) { server.send(to, std::move(text)); },
+            [this](std::vector<ConnectionId> to, SharedText text) {
+              server.send(std::move(to), std::move(text));
+            }};
   Server server{"127.0.0.1", 0};
   std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
 
   void SetUp() override {
+    server.serve_audience(
+        [this](ConnectionId from, const std::string& address, std::string_view text) {
+          room.receive_from_audience(from, address, text);
+        },
+        [this](ConnectionId from) { room.closed(from); });
     server.start([this](ConnectionId from, const std::string& address,
                         std::string_view text) { room.receive(from, address, text); },
                  [this](ConnectionId from) { room.closed(from); });
@@ -202,10 +211,10 @@ TEST_F(EdgeTest, ASweepFromManyAddressesMeetsTheRoomsLimit) {
 // waits for either.
 TEST_F(EdgeTest, AViewerThatReadsNothingIsLetGoAndTheOtherFollows) {
   Raw slow(port(), "127.0.0.2", 4096);
-  slow.write(upgrade_request(host));
+  slow.write(upgrade_request(host, "", "/watch"));
   ASSERT_TRUE(slow.read_head().starts_with("HTTP/1.1 101"));
   slow.write(text_frame(R"({"type":"view","room":"ACDEF"})"));
-  PhoneClient beside(port());
+  PhoneClient beside(port(), "", "127.0.0.1", "/watch");
   beside.send({{"type", "view"}, {"room", "ACDEF"}});
   test_support::ScreenViewer picture;
   std::optional<json> message = beside.receive();
@@ -406,6 +415,87 @@ TEST_F(BehindProxyTest, EachClientThroughTheProxyHasItsOwnLimit) {
   limited.push_back(busy);
   EXPECT_EQ(statuses(direct, "Host: 127.0.0.1:" + std::to_string(direct.port()) + "\r\n", many),
             limited);
+}
+
+// The audience's connection is of its own: a seat's reply sent on it, the seat's token and question
+// and all, is refused and does not act, while the same reply acts on the seat's connection.
+TEST_F(EdgeTest, AnAudiencePhoneCannotAnswerForASeat) {
+  PhoneClient player(port());
+  const std::string token = seat(player, "ann");
+  room.show(1, {{"text", "vote"}}, Ask::VOTE, {1, 2});
+  json asked = json::object();
+  while (asked.value("ask", "") != "vote") asked = player.receive().value_or(json::object());
+  const json seats_reply = {
+      {"type", "vote"}, {"token", token}, {"question", asked["question"]}, {"slot", 2}};
+  PhoneClient watcher(port(), "", "127.0.0.1", "/watch");
+  watcher.send({{"type", "join"}, {"room", room.code()}});
+  EXPECT_EQ(watcher.receive().value_or(json::object()).value("type", ""), "watching");
+  watcher.receive();  // the audience's screen
+  json without_token = seats_reply;
+  without_token.erase("token");
+  const std::pair<json, const char*> cases[] = {
+      {seats_reply, "the audience answers for no seat"},
+      {without_token, "that question has closed"},  // the seat's question is not the audience's
+  };
+  for (const auto& [message, reason] : cases) {
+    watcher.send(message);
+    EXPECT_EQ(watcher.receive().value_or(json::object()).value("reason", ""), reason) << message;
+  }
+  EXPECT_FALSE(room.answer(1));
+  player.send(seats_reply);
+  ASSERT_TRUE(within(std::chrono::seconds(2), [&] { return room.answer(1).has_value(); }));
+  EXPECT_EQ(room.answer(1)->number, 2);
+}
+
+std::string watch_request(const std::string& host) {
+  std::string request = upgrade_request(host);
+  return request.replace(request.find("/socket"), 7, "/watch");
+}
+
+// The audience's connections have their own limits, apart from the players': one address holds
+// MAX_AUDIENCE_PER_ADDRESS of them and the host MAX_AUDIENCE, the next answered 503; players
+// still get in beside a full audience.
+TEST_F(EdgeTest, TheAudienceHasItsOwnCapAndLimitPerAddress) {
+  std::vector<std::unique_ptr<PhoneClient>> audience;
+  audience.reserve(MAX_AUDIENCE);
+  for (std::size_t i = 0; i < MAX_AUDIENCE; ++i)
+    audience.push_back(std::make_unique<PhoneClient>(
+        port(), "", loopback(i / MAX_AUDIENCE_PER_ADDRESS), "/watch"));
+  ASSERT_TRUE(within(std::chrono::seconds(5),
+                     [&] { return server.connections(Pool::AUDIENCE) == MAX_AUDIENCE; }));
+  const struct {
+    std::string from;
+    const char* status;
+  } cases[] = {
+      {loopback(0), "HTTP/1.1 503 "},  // an address with its fill
+      {"127.0.0.9", "HTTP/1.1 503 "},  // the host with its fill
+  };
+  for (const auto& c : cases) {
+    Raw client(port(), c.from);
+    client.write(watch_request(host));
+    const std::string answer = client.read_all();
+    EXPECT_TRUE(answer.starts_with(c.status)) << c.from << "\n" << answer;
+  }
+  PhoneClient player(port(), "", loopback(0));
+  EXPECT_EQ(seat(player, "ann").size(), TOKEN_DIGITS);
+  audience.erase(audience.begin());  // a place left by one from the first address
+  ASSERT_TRUE(within(std::chrono::seconds(2),
+                     [&] { return server.connections(Pool::AUDIENCE) < MAX_AUDIENCE; }));
+  EXPECT_NO_THROW(PhoneClient again(port(), "", loopback(0), "/watch"));
+  EXPECT_EQ(server.connections(Pool::PLAYERS), 1u);
+}
+
+// A full players' pool leaves the audience its own.
+TEST_F(EdgeTest, AFullPlayersPoolLeavesTheAudienceIn) {
+  std::vector<std::unique_ptr<PhoneClient>> players;
+  for (std::size_t i = 0; i < MAX_CONNECTIONS; ++i)
+    players.push_back(std::make_unique<PhoneClient>(port(), "", loopback(i / MAX_PER_ADDRESS)));
+  ASSERT_TRUE(within(std::chrono::seconds(2),
+                     [&] { return server.connections(Pool::PLAYERS) == MAX_CONNECTIONS; }));
+  EXPECT_THROW(PhoneClient player(port(), "", "127.0.0.9"), std::exception);
+  PhoneClient watcher(port(), "", "127.0.0.9", "/watch");
+  watcher.send({{"type", "join"}, {"room", room.code()}});
+  EXPECT_EQ(watcher.receive().value_or(json::object()).value("type", ""), "watching");
 }
 
 }  // namespace

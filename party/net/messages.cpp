@@ -112,23 +112,27 @@ Answer answer_of(const json& message, const QuestionKind& kind) {
   return answer;
 }
 
-Message read(std::string_view text) {
-  if (text.size() > MESSAGE_LIMIT) return Refused{"too long"};
-  if (!pc::utf8_code_points(text)) return Refused{"not UTF-8"};
+// A message as JSON, an object with a type.
+json object_with_type(std::string_view text) {
+  if (text.size() > MESSAGE_LIMIT) throw Bad{"too long"};
+  if (!pc::utf8_code_points(text)) throw Bad{"not UTF-8"};
   // The parser takes a NUL byte for the end of its input and would read no further.
-  if (text.find('\0') != std::string_view::npos) return Refused{"not JSON"};
-  const json message = json::parse(text, nullptr, false);
-  if (message.is_discarded()) return Refused{"not JSON"};
-  if (!message.is_object()) return Refused{"not an object"};
-  const json& type = field(message, "type");
-  if (!type.is_string()) return Refused{"type is not text"};
-  const std::string& name = type.get_ref<const std::string&>();
+  if (text.find('\0') != std::string_view::npos) throw Bad{"not JSON"};
+  json message = json::parse(text, nullptr, false);
+  if (message.is_discarded()) throw Bad{"not JSON"};
+  if (!message.is_object()) throw Bad{"not an object"};
+  if (!field(message, "type").is_string()) throw Bad{"type is not text"};
+  return message;
+}
+
+Message read(std::string_view text) {
+  const json message = object_with_type(text);
+  const std::string& name = message["type"].get_ref<const std::string&>();
   if (name == "join") {
     Join join{room_field(message), text_with_words(message, "name", NAME_FIELD)};
     return join;
   }
   if (name == "back") return Back{token_field(message)};
-  if (name == "view") return View{room_field(message), flag_field(message, "hide_code")};
   const QuestionKind* kind = question_named(name);
   if (!kind) return Refused{"unknown type"};
   std::string token = token_field(message);
@@ -136,14 +140,35 @@ Message read(std::string_view text) {
   return Reply{std::move(token), question, answer_of(message, *kind)};
 }
 
-}  // namespace
+AudienceMessage read_audience(std::string_view text) {
+  const json message = object_with_type(text);
+  const std::string& name = message["type"].get_ref<const std::string&>();
+  if (message.contains("token")) return Refused{"the audience answers for no seat"};
+  if (name == "join") return Watch{room_field(message)};
+  if (name == "view") return View{room_field(message), flag_field(message, "hide_code")};
+  if (name != "vote") return Refused{"unknown type"};
+  const long long question = number_field(message, "question", 1, LAST_QUESTION);
+  return AudienceVote{question, answer_of(message, *question_kind(Ask::VOTE)).number};
+}
 
-Message read_message(std::string_view text) {
+// A message read by `reader`, or Refused with the reason it threw.
+template <typename Result>
+Result read_or_refuse(Result (*reader)(std::string_view), std::string_view text) {
   try {
-    return read(text);
+    return reader(text);
   } catch (const Bad& bad) {
     return Refused{bad.reason};
   }
+}
+
+}  // namespace
+
+Message read_message(std::string_view text) {
+  return read_or_refuse(read, text);
+}
+
+AudienceMessage read_audience_message(std::string_view text) {
+  return read_or_refuse(read_audience, text);
 }
 
 }  // namespace party

@@ -7,11 +7,16 @@
 //   {"type":"join",   "room":CODE, "name":TEXT}            take a seat
 //   {"type":"back",   "token":TOKEN}                        come back to one's seat
 //   {"type":KIND,     "token":TOKEN, "question":ID, FIELDS}  an answer to question ID
-//   {"type":"view",   "room":CODE, "hide_code":BOOLEAN}      watch the shared screen (/screen);
-//                                                            hide_code may be left out: false
 //
 // where KIND and its FIELDS are a row of the table of questions (party/net/questions.h), and ID the
-// number the question was shown with.
+// number the question was shown with. The audience's connections have their own few messages,
+// read by read_audience_message; any other, a reply that names a seat's token among them, is
+// refused:
+//
+//   {"type":"join",   "room":CODE}                  watch and vote
+//   {"type":"vote",   "question":ID, "slot":N}      the audience's vote on question ID
+//   {"type":"view",   "room":CODE, "hide_code":B}   follow the shared screen (/screen); hide_code
+//                                                   may be left out: false
 #pragma once
 
 #include <cstddef>
@@ -50,8 +55,20 @@ struct Refused {
   std::string reason;
 };
 
-using Message = std::variant<Refused, Join, Back, Reply, View>;
+using Message = std::variant<Refused, Join, Back, Reply>;
 
 Message read_message(std::string_view text);
+
+struct Watch {
+  std::string room;
+};
+struct AudienceVote {
+  long long question = 0;
+  int slot = 0;
+};
+
+using AudienceMessage = std::variant<Refused, Watch, AudienceVote, View>;
+
+AudienceMessage read_audience_message(std::string_view text);
 
 }  // namespace party

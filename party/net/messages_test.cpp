@@ -70,7 +70,7 @@ TEST(Messages, EveryKindIsRead) {
   for (const auto& [text, hide_code] :
        {std::pair{R"({"type":"view","room":"ACDEF"})", false},
         std::pair{R"({"type":"view","room":"ACDEF","hide_code":true})", true}}) {
-    Message view = read_message(text);
+    AudienceMessage view = read_audience_message(text);
     ASSERT_TRUE(std::holds_alternative<View>(view)) << text;
     EXPECT_EQ(std::get<View>(view).room, "ACDEF");
     EXPECT_EQ(std::get<View>(view).hide_code, hide_code) << text;
@@ -91,10 +91,6 @@ TEST(Messages, EveryBadFormIsRefusedWithItsReason) {
       {"{\"type\":\"join\",\"room\":\"ACDEF\",\"name\":\"  \"}", "name is empty"},
       {"{\"type\":\"join\",\"room\":\"ACDEF\",\"name\":\"\\u0007\"}", "name is empty"},
       {"{\"type\":\"join\",\"room\":5,\"name\":\"ann\"}", "room is not text"},
-      {"{\"type\":\"view\"}", "missing room"},
-      {"{\"type\":\"view\",\"room\":\"acdef\"}", "room is not a room code"},
-      {"{\"type\":\"view\",\"room\":\"ACDEF\",\"hide_code\":1}",
-       "hide_code is neither true nor false"},
       {"{\"type\":\"back\"}", "missing token"},
       {"{\"type\":\"back\",\"token\":12}", "token is not text"},
       {"{\"type\":\"back\",\"token\":\"abc\"}", "token is not a token"},
@@ -140,6 +136,18 @@ TEST(Messages, EveryBadFormIsRefusedWithItsReason) {
   };
   for (const auto& [text, reason] : cases) {
     Message message = read_message(text);
+    ASSERT_TRUE(std::holds_alternative<Refused>(message)) << text;
+    EXPECT_EQ(std::get<Refused>(message).reason, reason) << text;
+  }
+  // The shared screen's viewers speak on the audience's connections.
+  const std::pair<std::string, std::string> viewer_cases[] = {
+      {"{\"type\":\"view\"}", "missing room"},
+      {"{\"type\":\"view\",\"room\":\"acdef\"}", "room is not a room code"},
+      {"{\"type\":\"view\",\"room\":\"ACDEF\",\"hide_code\":1}",
+       "hide_code is neither true nor false"},
+  };
+  for (const auto& [text, reason] : viewer_cases) {
+    AudienceMessage message = read_audience_message(text);
     ASSERT_TRUE(std::holds_alternative<Refused>(message)) << text;
     EXPECT_EQ(std::get<Refused>(message).reason, reason) << text;
   }

@@ -10,11 +10,34 @@ namespace party {
 
 using nlohmann::json;
 
+namespace {
+
+constexpr const char* AUDIENCE_WAITS =
+    "You are in the audience: vote with the players each turn, your votes counted apart.";
+
+SharedText shared_text(const json& message) {
+  return std::make_shared<const std::string>(message_text(message));
+}
+
+// An audience's screen as a message: asking question `question` of kind `ask`, if any.
+json audience_message(json screen, Ask ask = Ask::NOTHING, long long question = 0) {
+  screen["type"] = "screen";
+  screen["ask"] = ask_name(ask);
+  if (ask != Ask::NOTHING) screen["question"] = question;
+  return screen;
+}
+
+}  // namespace
+
 std::string message_text(const json& message) {
   return message.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-Room::Room(std::string code, Send send) : code_(std::move(code)), send_(std::move(send)) {}
+Room::Room(std::string code, Send send, SendToMany send_to_many)
+    : code_(std::move(code)), send_(std::move(send)), send_to_many_(std::move(send_to_many)) {
+  Hold hold(lock_);
+  set_audience_screen({{"text", AUDIENCE_WAITS}}, Ask::NOTHING, {});
+}
 
 void Room::wake_with(Wake wake) {
   Hold hold(lock_);
@@ -35,16 +58,29 @@ void Room::receive(ConnectionId connection, const std::string& address, std::str
     join(connection, address, *joining, now);
   } else if (auto* back = std::get_if<Back>(&message)) {
     come_back(connection, address, *back, now);
-  } else if (auto* viewing = std::get_if<View>(&message)) {
-    view(connection, address, *viewing, now);
   } else {
     reply(connection, std::get<Reply>(message));
   }
 }
 
+void Room::receive_from_audience(ConnectionId connection, const std::string& address,
+                                 std::string_view text, Clock::time_point now) {
+  AudienceMessage message = read_audience_message(text);
+  Hold hold(lock_);
+  if (auto* refused = std::get_if<Refused>(&message))
+    refuse(connection, refused->reason);
+  else if (auto* watching = std::get_if<Watch>(&message))
+    watch(connection, address, *watching, now);
+  else if (auto* viewing = std::get_if<View>(&message))
+    view(connection, address, *viewing, now);
+  else
+    audience_vote(connection, std::get<AudienceVote>(message));
+}
+
 void Room::closed(ConnectionId connection) {
   Hold hold(lock_);
   screen_.remove(connection);
+  audience_.erase(connection);
   if (claim_ && claim_->connection == connection) {
     claim_.reset();
     wake_game();
@@ -61,7 +97,7 @@ void Room::join(ConnectionId connection, const std::string& address, const Join&
   if (!code_opens(connection, address, message.room, now)) return;
   if (!doors_open_) return ask_for_seat(connection, message);
   if (seat_named(message.name) < seats_.size()) return refuse(connection, "that name is taken");
-  if (seats_.size() == MAX_SEATS) return refuse(connection, "the room is full");
+  if (seats_.size() == MAX_SEATS) return send_to_watch(connection, "the room is full");
   Seat& joined = seats_.emplace_back();
   joined.token = new_token();
   joined.name = message.name;
@@ -71,7 +107,6 @@ void Room::join(ConnectionId connection, const std::string& address, const Join&
 
 void Room::view(ConnectionId connection, const std::string& address, const View& message,
                 Clock::time_point now) {
-  if (seat_of(connection)) return refuse(connection, "already seated");
   if (code_opens(connection, address, message.room, now))
     screen_.add(connection, message.hide_code);
 }
@@ -98,7 +133,7 @@ bool Room::code_opens(ConnectionId connection, const std::string& address, const
 
 void Room::ask_for_seat(ConnectionId connection, const Join& message) {
   const std::size_t index = seat_named(message.name);
-  if (index == seats_.size()) return refuse(connection, "the game has started");
+  if (index == seats_.size()) return send_to_watch(connection, "the game has started");
   if (seats_[index].connection) return refuse(connection, "that seat's phone is connected");
   if (claim_) drop_claim("another phone asked for a seat");
   claim_ = Claim{connection, index};
@@ -188,6 +223,84 @@ void Room::seat(ConnectionId connection, std::size_t index, Clock::time_point no
 
 void Room::refuse(ConnectionId connection, const std::string& reason) {
   send_(connection, message_text({{"type", "refused"}, {"reason", reason}}));
+}
+
+void Room::send_to_watch(ConnectionId connection, const std::string& reason) {
+  send_(connection, message_text({{"type", "refused"}, {"reason", reason}, {"watch", true}}));
+}
+
+void Room::watch(ConnectionId connection, const std::string& address, const Watch& message,
+                 Clock::time_point now) {
+  if (audience_.contains(connection)) return refuse(connection, "already watching");
+  if (!code_opens(connection, address, message.room, now)) return;
+  audience_.emplace(connection, std::nullopt);
+  send_(connection, message_text({{"type", "watching"}}));
+  send_to_many_({connection}, audience_screen_.text);
+}
+
+void Room::audience_vote(ConnectionId connection, const AudienceVote& vote) {
+  const auto watcher = audience_.find(connection);
+  if (watcher == audience_.end()) return refuse(connection, "not watching");
+  const AudienceScreen& shown = audience_screen_;
+  if (watcher->second || shown.ask == Ask::NOTHING || vote.question != shown.question) {
+    refuse(connection, "that question has closed");
+    return send_to_many_({connection}, watcher->second ? shown.voted : shown.text);
+  }
+  if (std::find(shown.choices.begin(), shown.choices.end(), vote.slot) == shown.choices.end())
+    return refuse(connection, "not one of the choices offered");
+  watcher->second = vote.slot;
+  send_to_many_({connection}, shown.voted);
+}
+
+void Room::set_audience_screen(json screen, Ask ask, std::vector<int> choices) {
+  AudienceScreen& shown = audience_screen_;
+  shown.ask = ask;
+  shown.question = ask == Ask::NOTHING ? 0 : ++last_question_;
+  shown.choices = std::move(choices);
+  shown.text = shared_text(audience_message(screen, ask, shown.question));
+  if (ask == Ask::NOTHING) {
+    shown.voted = shown.text;
+    return;
+  }
+  screen["sent"] = true;
+  shown.voted = shared_text(audience_message(std::move(screen)));
+}
+
+std::vector<ConnectionId> Room::watchers() {
+  std::vector<ConnectionId> all;
+  all.reserve(audience_.size());
+  for (const auto& [connection, vote] : audience_) all.push_back(connection);
+  return all;
+}
+
+void Room::show_audience(json screen, Ask ask, std::vector<int> choices) {
+  Hold hold(lock_);
+  if (ask != Ask::NOTHING)
+    for (auto& [connection, vote] : audience_) vote.reset();
+  set_audience_screen(std::move(screen), ask, std::move(choices));
+  send_to_many_(watchers(), audience_screen_.text);
+}
+
+std::vector<int> Room::audience_votes() {
+  Hold hold(lock_);
+  std::vector<int> votes;
+  for (const auto& [connection, vote] : audience_)
+    if (vote) votes.push_back(*vote);
+  return votes;
+}
+
+void Room::show_audience_answer(json screen, int right) {
+  Hold hold(lock_);
+  std::vector<ConnectionId> found, missed, silent;
+  for (const auto& [connection, vote] : audience_)
+    (!vote ? silent : *vote == right ? found : missed).push_back(connection);
+  json told = audience_message(screen);
+  set_audience_screen(std::move(screen), Ask::NOTHING, {});
+  send_to_many_(std::move(silent), audience_screen_.text);
+  told["found"] = true;
+  send_to_many_(std::move(found), shared_text(told));
+  told["found"] = false;
+  send_to_many_(std::move(missed), shared_text(told));
 }
 
 void Room::send_screen(const Seat& seat, Clock::time_point now) {

@@ -20,8 +20,18 @@
 // seat gets a new token, so the old one acts no more, and the new phone is shown the seat's
 // question. Names are unique in a room, letters' case aside.
 //
-// Viewers of the shared screen (the /screen page) name the room code as a join does, with its
-// limits, and take no seat; the room hands them to its screen feed (screen_feed.h).
+// Viewers of the shared screen (the /screen page), on the audience's connections, name the room
+// code as a join does, with its limits, and take no seat; the room hands them to its screen feed
+// (screen_feed.h).
+//
+// The audience: phones that watch and vote, on connections of their own, and are never seated. A
+// phone joins the audience with the room code, at any time, its failed joins counted as the
+// players' are; a player's join that finds the room full, or the game started and no seat of that
+// name, is told to watch instead ("watch"). All the audience is shown one screen, and may be asked
+// one question, which each phone answers once; its votes are kept apart from the seats' answers
+// until the next question and never act for a seat. A screen goes to the audience as one text
+// that every phone shares (SendToMany), so that a thousand phones cost one text and a short hold
+// of the lock.
 //
 // The game thread waits for the room and the keyboard at once: the room calls the Wake function
 // it is given whenever what the game waits for may have changed (a seat taken or back, an answer,
@@ -32,6 +42,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -46,6 +57,8 @@
 namespace party {
 
 using Clock = std::chrono::steady_clock;
+using SharedText = std::shared_ptr<const std::string>;
+using SendToMany = std::function<void(std::vector<ConnectionId>, SharedText text)>;
 using Wake = std::function<void()>;
 
 constexpr int MAX_SEATS = 6;
@@ -58,7 +71,7 @@ constexpr int ROOM_FAILED_JOINS = 10;
 
 class Room {
  public:
-  Room(std::string code, Send send);
+  Room(std::string code, Send send, SendToMany send_to_many);
 
   const std::string& code() const { return code_; }
   // What the viewers of the shared screen are sent.
@@ -67,7 +80,11 @@ class Room {
   // From the network thread: a message of `connection`, from `address`, at `now`.
   void receive(ConnectionId connection, const std::string& address, std::string_view text,
                Clock::time_point now = Clock::now());
-  // The connection is gone; its seat waits for its phone to come back.
+  // From the network thread: a message of an audience's connection.
+  void receive_from_audience(ConnectionId connection, const std::string& address,
+                             std::string_view text, Clock::time_point now = Clock::now());
+  // The connection is gone; its seat waits for its phone to come back, an audience phone's vote
+  // goes with it.
   void closed(ConnectionId connection);
 
   // From the game thread. While the game waits for the room, `wake` ends its wait on a change;
@@ -95,6 +112,16 @@ class Room {
   std::optional<int> claim();
   // The host's word on the claim: the new phone takes the seat, or is refused.
   void settle_claim(bool hand_over);
+
+  // Shows the audience `screen`, now and to each phone that joins it later. With `ask` it is a
+  // new question of `choices` (the audience asks only VOTE) and the votes before are forgotten;
+  // without, the question closes and its votes stay until the next.
+  void show_audience(nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> choices = {});
+  // The audience's votes on its last question, one choice a phone that gave one.
+  std::vector<int> audience_votes();
+  // As show_audience with no question, but each phone that voted on the last question is told
+  // whether its vote was `right` ("found").
+  void show_audience_answer(nlohmann::json screen, int right);
 
  private:
   struct Seat {
@@ -130,6 +157,13 @@ class Room {
   // one none. Refuses the connection when it is not, or when no try is left.
   bool code_opens(ConnectionId connection, const std::string& address, const std::string& code,
                   Clock::time_point now) MORV_REQUIRES(lock_);
+  void watch(ConnectionId connection, const std::string& address, const Watch& message,
+             Clock::time_point now) MORV_REQUIRES(lock_);
+  void audience_vote(ConnectionId connection, const AudienceVote& vote) MORV_REQUIRES(lock_);
+  // Sets the audience's screen, its question when it asks one and its texts.
+  void set_audience_screen(nlohmann::json screen, Ask ask, std::vector<int> choices)
+      MORV_REQUIRES(lock_);
+  std::vector<ConnectionId> watchers() MORV_REQUIRES(lock_);
   // A join after the doors closed: a claim on the away seat of that name.
   void ask_for_seat(ConnectionId connection, const Join& message) MORV_REQUIRES(lock_);
   void drop_claim(const std::string& reason) MORV_REQUIRES(lock_);
@@ -139,6 +173,8 @@ class Room {
   bool try_once(const std::string& address, Clock::time_point now) MORV_REQUIRES(lock_);
   void seat(ConnectionId connection, std::size_t index, Clock::time_point now) MORV_REQUIRES(lock_);
   void refuse(ConnectionId connection, const std::string& reason);
+  // Refuses a seat, and tells the phone to join the audience instead.
+  void send_to_watch(ConnectionId connection, const std::string& reason);
   void wake_game() MORV_REQUIRES(lock_);
   void send_screen(const Seat& seat, Clock::time_point now = Clock::now()) MORV_REQUIRES(lock_);
   Seat* seat_of(ConnectionId connection) MORV_REQUIRES(lock_);
@@ -147,12 +183,24 @@ class Room {
   const std::string code_;
   Send send_;
   ScreenFeed screen_{send_};
+  SendToMany send_to_many_;
   Wake wake_ MORV_GUARDED_BY(lock_);
   long long last_question_ MORV_GUARDED_BY(lock_) = 0;
   bool doors_open_ MORV_GUARDED_BY(lock_) = true;
   std::vector<Seat> seats_ MORV_GUARDED_BY(lock_);
   std::optional<Claim> claim_ MORV_GUARDED_BY(lock_);
   std::map<std::string, Tries> tries_ MORV_GUARDED_BY(lock_);
+  // The audience's screen: its question and choices, its text, and the text for a phone that
+  // has voted.
+  struct AudienceScreen {
+    Ask ask = Ask::NOTHING;
+    long long question = 0;
+    std::vector<int> choices;
+    SharedText text, voted;
+  };
+  // Each audience phone with its vote on the audience's last question, once given.
+  std::map<ConnectionId, std::optional<int>> audience_ MORV_GUARDED_BY(lock_);
+  AudienceScreen audience_screen_ MORV_GUARDED_BY(lock_);
   Tries room_tries_ MORV_GUARDED_BY(lock_){ROOM_FAILED_JOINS, {}};
 };
 

@@ -11,13 +11,24 @@ using nlohmann::json;
 class RoomTest : public ::testing::Test {
  protected:
   std::map<ConnectionId, std::vector<json>> sent;
-  Room room{"ACDEF", [this](ConnectionId to, const std::string& text) {
-              sent[to].push_back(json::parse(text));
-            }};
+  Room room{
+      "ACDEF",
+      [this](ConnectionId to, const std::string& text) { sent[to].push_back(json::parse(text)); },
+      [this](const std::vector<ConnectionId>& to, const SharedText& text) {
+        for (ConnectionId c : to) sent[c].push_back(json::parse(*text));
+      }};
   Clock::time_point now = Clock::now();
 
   void say(ConnectionId from, const json& message, const std::string& address = "10.0.0.2") {
     room.receive(from, address, message.dump(), now);
+  }
+  void say_as_audience(ConnectionId from, const json& message,
+                       const std::string& address = "10.0.0.2") {
+    room.receive_from_audience(from, address, message.dump(), now);
+  }
+  // An audience phone on `connection`, in the room.
+  void watch(ConnectionId connection) {
+    say_as_audience(connection, {{"type", "join"}, {"room", "ACDEF"}});
   }
   // Seats a phone on `connection` and gives its token.
   std::string join(ConnectionId connection, const std::string& name) {
@@ -210,24 +221,28 @@ TEST_F(RoomTest, FailedJoinsAreLimitedInRateForTheWholeRoom) {
   EXPECT_EQ(last(500)["type"], "seated");
 }
 
-// A viewer of the screen names the room code as a join does: its wrong codes and a join's share
-// the tries of the address. A right code shows the picture, and no seat is taken.
+// A viewer of the screen (on the audience's connection) names the room code as a join does: its
+// wrong codes and a join's share the tries of the address. A right code shows the picture, and no
+// seat is taken.
 TEST_F(RoomTest, AViewerNeedsTheRoomCodeWithTheTriesOfAJoin) {
   const json wrong_view = {{"type", "view"}, {"room", "XXXXX"}};
   const json right_view = {{"type", "view"}, {"room", "ACDEF"}};
   for (int i = 0; i < FAILED_JOINS; ++i) {
-    say(1, i % 2 ? wrong_view : json{{"type", "join"}, {"room", "XXXXX"}, {"name", "eve"}});
+    if (i % 2)
+      say_as_audience(1, wrong_view);
+    else
+      say(1, {{"type", "join"}, {"room", "XXXXX"}, {"name", "eve"}});
     EXPECT_EQ(last(1)["reason"], "wrong room code");
   }
-  say(1, right_view);
+  say_as_audience(1, right_view);
   EXPECT_EQ(last(1)["reason"], "too many tries: wait a little");
   now += FAILED_JOIN_REFILL;
-  say(1, right_view);
+  say_as_audience(1, right_view);
   EXPECT_EQ(last(1)["type"], "picture");
   EXPECT_EQ(room.seats(), 0);
   join(2, "ann");
-  say(2, right_view);  // a seat's connection is not a viewer too
-  EXPECT_EQ(last(2)["reason"], "already seated");
+  say(2, right_view);  // viewers are the audience's connections, never a seat's
+  EXPECT_EQ(last(2)["reason"], "unknown type");
   // A viewer whose connection is gone is sent no more.
   const std::size_t before = sent[1].size();
   room.closed(1);
@@ -296,6 +311,110 @@ TEST_F(RoomTest, ScreensGoToTheirSeatAlone) {
   room.show(1, {{"definition", "the real one"}}, Ask::REWORD);
   EXPECT_EQ(screen(1)["definition"], "the real one");
   for (const json& message : sent[2]) EXPECT_FALSE(message.contains("definition"));
+}
+
+// The audience's connections have their own few messages: nothing they send acts for a seat, not
+// even a seat's own reply with its token, and each phone votes once on the audience's question.
+TEST_F(RoomTest, TheAudienceVotesOnceAndNeverForASeat) {
+  const std::string ann = join(1, "ann");
+  room.close_doors();
+  room.show(1, {{"text", "vote"}}, Ask::VOTE, {1, 3});
+  room.show_audience({{"text", "vote"}}, Ask::VOTE, {1, 2, 3});
+  say_as_audience(30, {{"type", "vote"}, {"question", 1}, {"slot", 1}});
+  EXPECT_EQ(last(30)["reason"], "not watching");
+  watch(30);
+  EXPECT_EQ(last(30)["type"], "watching");
+  const long long seats_question = question(1), audience_question = question(30);
+  ASSERT_NE(audience_question, 0);
+  ASSERT_NE(seats_question, audience_question);
+  auto vote = [](long long asked, int slot) {
+    return json{{"type", "vote"}, {"question", asked}, {"slot", slot}};
+  };
+  const struct {
+    json message;
+    std::string reason;
+  } cases[] = {
+      {reply("vote", ann, seats_question, {{"slot", 1}}), "the audience answers for no seat"},
+      {{{"type", "back"}, {"token", ann}}, "the audience answers for no seat"},
+      {vote(seats_question, 1), "that question has closed"},
+      {{{"type", "invent"}, {"question", seats_question}, {"text", "x"}}, "unknown type"},
+      {vote(audience_question, 4), "not one of the choices offered"},
+      {{{"type", "join"}, {"room", "ACDEF"}}, "already watching"},
+      {{{"type", "join"}, {"room", "ACDEF"}, {"name", "ann"}}, "already watching"},
+  };
+  for (const auto& c : cases) {
+    say_as_audience(30, c.message);
+    EXPECT_EQ(last(30)["type"], "refused") << c.message;
+    EXPECT_EQ(last(30)["reason"], c.reason) << c.message;
+  }
+  EXPECT_FALSE(room.answer(1));
+  EXPECT_TRUE(room.audience_votes().empty());
+  EXPECT_EQ(room.seats(), 1);
+
+  say_as_audience(30, vote(audience_question, 2));
+  EXPECT_EQ(screen(30)["sent"], true);
+  EXPECT_EQ(screen(30)["ask"], "");
+  say_as_audience(30, vote(audience_question, 3));
+  EXPECT_EQ(last(30)["reason"], "that question has closed");
+  EXPECT_EQ(room.audience_votes(), std::vector<int>{2});
+  EXPECT_FALSE(room.answer(1));
+  say(1, reply("vote", ann, seats_question, {{"slot", 3}}));  // the seat's own vote still acts
+  EXPECT_EQ(room.answer(1)->number, 3);
+}
+
+// A player's join that finds no seat is sent to the audience, which takes the same code.
+TEST_F(RoomTest, NoSeatLeftSendsTheJoinToTheAudience) {
+  for (ConnectionId c = 1; c <= MAX_SEATS; ++c) join(c, "p" + std::to_string(c));
+  say(7, {{"type", "join"}, {"room", "ACDEF"}, {"name", "seventh"}});
+  room.close_doors();
+  room.closed(1);
+  say(8, {{"type", "join"}, {"room", "ACDEF"}, {"name", "late"}});
+  say(9, {{"type", "join"}, {"room", "ACDEF"}, {"name", "p1"}});  // an away seat is claimed
+  EXPECT_EQ(last(7)["watch"], true);
+  EXPECT_EQ(last(8)["watch"], true);
+  EXPECT_EQ(last(9)["type"], "claiming");
+  watch(7);
+  EXPECT_EQ(last(7)["type"], "watching");
+  EXPECT_EQ(room.seats(), MAX_SEATS);
+}
+
+// Failed joins of the audience and of the players draw on the same tries of an address.
+TEST_F(RoomTest, TheAudiencesFailedJoinsCountAsThePlayers) {
+  for (int i = 0; i < FAILED_JOINS; ++i) {
+    say_as_audience(1, {{"type", "join"}, {"room", "XXXXX"}});
+    EXPECT_EQ(last(1)["reason"], "wrong room code");
+  }
+  say(2, {{"type", "join"}, {"room", "ACDEF"}, {"name", "ann"}});
+  EXPECT_EQ(last(2)["reason"], "too many tries: wait a little");
+  watch(3);
+  EXPECT_EQ(last(3)["reason"], "too many tries: wait a little");
+  now += FAILED_JOIN_REFILL;
+  watch(3);
+  EXPECT_EQ(last(3)["type"], "watching");
+}
+
+// After the vote each phone that voted is told whether it found the answer; a new question forgets
+// the votes, and a phone that goes takes its vote with it.
+TEST_F(RoomTest, TheAudienceHearsWhetherItFoundTheAnswer) {
+  for (ConnectionId c : {31, 32, 33, 34}) watch(c);
+  EXPECT_EQ(screen(31)["text"], screen(34)["text"]);  // the waiting screen
+  room.show_audience({{"text", "vote"}}, Ask::VOTE, {1, 2});
+  for (const auto& [from, slot] : {std::pair{31, 1}, std::pair{32, 2}, std::pair{34, 1}})
+    say_as_audience(from, {{"type", "vote"}, {"question", question(from)}, {"slot", slot}});
+  room.closed(34);
+  room.show_audience({{"text", "the vote is over"}});
+  EXPECT_EQ(room.audience_votes(), (std::vector<int>{1, 2}));
+  room.show_audience_answer({{"text", "results"}}, 1);
+  EXPECT_EQ(screen(31)["found"], true);
+  EXPECT_EQ(screen(32)["found"], false);
+  EXPECT_FALSE(screen(33).contains("found"));
+  EXPECT_EQ(screen(33)["text"], "results");
+  watch(35);  // a late phone reads the screen as it is
+  EXPECT_EQ(screen(35)["text"], "results");
+  EXPECT_FALSE(screen(35).contains("found"));
+  room.show_audience({{"text", "vote"}}, Ask::VOTE, {1, 2});
+  EXPECT_TRUE(room.audience_votes().empty());
+  EXPECT_EQ(screen(32)["ask"], "vote");
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ constexpr std::string_view BUSY =
     "too many connections: try again soon\n";
 static_assert(BUSY.ends_with(BUSY_TEXT) && BUSY_TEXT.size() == 37, "the 503's Content-Length");
 
+// A pool's place in the tables by Pool.
+constexpr std::size_t of(Pool pool) {
+  return static_cast<std::size_t>(pool);
+}
+
 // A page, with a fresh nonce that its style and script must carry.
 http::response<http::string_body> page_response(unsigned version,
                                                 std::string (*page)(std::string_view nonce)) {
@@ -93,11 +98,10 @@ bool screen_target(beast::string_view target) {
   return target == "/screen" || target.starts_with("/screen?");
 }
 
-http::response<http::string_body> plain(http::status status, unsigned version,
-                                        std::string_view text) {
+http::response<http::string_body> plain(http::status status, unsigned version, const char* text) {
   http::response<http::string_body> response{status, version};
   response.set(http::field::content_type, "text/plain; charset=utf-8");
-  response.body() = std::string(text);
+  response.body() = text;
   return response;
 }
 
@@ -129,17 +133,26 @@ struct Server::State {
   class Session;
   class TurnedAway;
 
-  OnMessage on_message;
-  OnClose on_close;
+  // What each pool's messages and ends go to, by Pool.
+  struct Handlers {
+    OnMessage on_message;
+    OnClose on_close;
+  };
+  std::array<Handlers, POOL_LIMITS.size()> handlers;
   // The network thread's own: every connection, and whether the server is closing.
   std::map<ConnectionId, std::weak_ptr<Session>> sessions;
   ConnectionId next_id = 1;
   bool closing = false;
-  std::map<std::string, std::size_t> per_address;
+  // The connections of each pool, by Pool: in all, and from each address.
+  struct Count {
+    std::atomic<std::size_t> open{0};
+    std::map<std::string, std::size_t> per_address;
+  };
+  std::array<Count, POOL_LIMITS.size()> pools;
   std::size_t turned_away = 0;
   std::optional<HostNames> names;
   std::optional<PublicUrl> public_url;
-  std::atomic<std::size_t> open{0}, queued{0};
+  std::atomic<std::size_t> queued{0};
   mutable std::mutex errors_lock;
   NetworkErrors errors;  // under errors_lock
   unsigned short port = 0;
@@ -157,11 +170,15 @@ struct Server::State {
   void accept();
   // Every look_every(): pings the phones gone quiet, lets go the silent ones.
   void look_after_phones();
+  // Which of a pool's limits one more connection from `address` would pass, if any; the limit
+  // of the address only `by_address`.
+  enum class Over { NONE, ADDRESS, POOL };
+  Over over(Pool pool, const std::string& address, bool by_address = true) const;
+  void count_in(Pool pool, const std::string& address);
+  void count_out(Pool pool, const std::string& address);
   void admit(tcp::socket socket);
   // Lets go the oldest connection still waiting for its request; false when there is none.
   bool make_room();
-  // One connection fewer from `address`.
-  void release(const std::string& address);
   // Every error of the network thread comes here.
   void fail(const error_code& error, const char* what);
   std::vector<std::shared_ptr<Session>> open_sessions() const;
@@ -170,16 +187,18 @@ struct Server::State {
 
 class Server::State::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(State& state, tcp::socket socket, ConnectionId id, std::string address)
-      : state_(state), stream_(std::move(socket)), id_(id), address_(std::move(address)) {
-    ++state_.open;
-    ++state_.per_address[address_];
+  Session(State& state, tcp::socket socket, ConnectionId id, std::string address, Pool pool)
+      : state_(state),
+        stream_(std::move(socket)),
+        pool_(pool),
+        id_(id),
+        address_(std::move(address)) {
+    state_.count_in(pool_, address_);
   }
   ~Session() {
     state_.sessions.erase(id_);
-    --state_.open;
+    state_.count_out(pool_, address_);
     state_.queued -= queued_;
-    state_.release(address_);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -205,10 +224,10 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  void send(std::string text) {
+  void send(std::shared_ptr<const std::string> text) {
     if (phase_ != Phase::OPEN) return;
-    if (queued_ + text.size() > OUTBOX_LIMIT) return drop();
-    queue(static_cast<std::ptrdiff_t>(text.size()));
+    if (queued_ + text->size() > OUTBOX_LIMIT) return drop();
+    queue(static_cast<std::ptrdiff_t>(text->size()));
     outbox_.push_back(std::move(text));
     if (outbox_.size() == 1) write_next();
   }
@@ -254,20 +273,20 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     http::request<http::string_body> request = parser_->release();
     const auto host = request[http::field::host];
     const bool named = state_.names->names_this_server({host.data(), host.size()});
-    const bool counted = count_as_client(request);
-    if (counted && named && websocket::is_upgrade(request) && request.target() == "/socket" &&
+    const bool watching = websocket::is_upgrade(request) && request.target() == "/watch" &&
+                          state_.handlers[of(Pool::AUDIENCE)].on_message;
+    if (!count_in(watching ? Pool::AUDIENCE : Pool::PLAYERS, client_of(request)))
+      return turn_away();
+    if (named && (watching || (websocket::is_upgrade(request) && request.target() == "/socket")) &&
         same_origin(request, state_.public_url))
       return upgrade(request);
-    auto response = !counted
-                        ? plain(http::status::service_unavailable, request.version(), BUSY_TEXT)
-                    : !named ? plain(http::status::misdirected_request, request.version(),
-                                     "this server is not known by that name\n")
+    auto response = !named ? plain(http::status::misdirected_request, request.version(),
+                                   "this server is not known by that name\n")
                     : request.method() == http::verb::get && request.target() == "/"
                         ? page_response(request.version(), page_html)
                     : request.method() == http::verb::get && screen_target(request.target())
                         ? page_response(request.version(), screen_page_html)
                         : plain(http::status::not_found, request.version(), "not here\n");
-    if (!counted) response.set(http::field::retry_after, "2");
     response.keep_alive(false);
     response.prepare_payload();
     auto shared = std::make_shared<http::response<http::string_body>>(std::move(response));
@@ -279,19 +298,35 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
                       });
   }
 
-  // Behind the proxy the connection counts for the client it names, under that client's limit;
-  // false when that client has its MAX_PER_ADDRESS already.
-  bool count_as_client(const http::request<http::string_body>& request) {
-    std::string client =
-        client_address(address_, state_.public_url.has_value(), all_of(request, "X-Forwarded-For"),
-                       all_of(request, "X-Real-IP"));
-    if (client == address_) return true;
-    std::size_t& from_there = state_.per_address[client];
-    if (from_there >= MAX_PER_ADDRESS) return false;
-    ++from_there;
-    state_.release(address_);
+  // The client the connection is from: behind the proxy, the one the proxy names.
+  std::string client_of(const http::request<http::string_body>& request) const {
+    return client_address(address_, state_.public_url.has_value(),
+                          all_of(request, "X-Forwarded-For"), all_of(request, "X-Real-IP"));
+  }
+
+  // Once its request is read, the connection counts in the pool it asks for (the audience's for
+  // /watch, else the players'), for `client`; false when that is over a limit of the pool. A
+  // connection that came in under the audience's pool, the players' being full, and asks for
+  // anything but /watch is over.
+  bool count_in(Pool pool, std::string client) {
+    if (pool == pool_ && client == address_) return true;
+    const Over over = state_.over(pool, client);
+    if (over == Over::ADDRESS || (over == Over::POOL && pool != pool_)) return false;
+    state_.count_out(pool_, address_);
+    pool_ = pool;
     address_ = std::move(client);
+    state_.count_in(pool_, address_);
     return true;
+  }
+
+  // Over a limit once the request is read: answered 503 and closed.
+  void turn_away() {
+    asio::async_write(stream_, asio::buffer(BUSY),
+                      [self = shared_from_this()](error_code error, std::size_t) {
+                        if (error) return self->state_.fail(error, "turning away");
+                        error_code ignored;
+                        self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                      });
   }
 
   void upgrade(const http::request<http::string_body>& request) {
@@ -324,7 +359,8 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
       self->heard();
       const std::string text = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
-      if (self->socket_->got_text()) self->state_.on_message(self->id_, self->address_, text);
+      if (self->socket_->got_text())
+        self->state_.handlers[of(self->pool_)].on_message(self->id_, self->address_, text);
       // The answers to the message are posted to this thread: the next read waits for them.
       asio::post(self->state_.io, [self] { self->read_unless_backed_up(); });
     });
@@ -352,10 +388,10 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
 
   void write_next() {
     socket_->text(true);
-    socket_->async_write(asio::buffer(outbox_.front()),
+    socket_->async_write(asio::buffer(*outbox_.front()),
                          [self = shared_from_this()](error_code error, std::size_t) {
                            if (error) return self->state_.fail(error, "sending a message");
-                           self->queue(-static_cast<std::ptrdiff_t>(self->outbox_.front().size()));
+                           self->queue(-static_cast<std::ptrdiff_t>(self->outbox_.front()->size()));
                            self->outbox_.pop_front();
                            if (self->paused_) self->read_unless_backed_up();
                            if (!self->outbox_.empty()) return self->write_next();
@@ -379,21 +415,22 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   void finish() {
     if (phase_ == Phase::DONE) return;
     phase_ = Phase::DONE;
-    state_.on_close(id_);
+    state_.handlers[of(pool_)].on_close(id_);
   }
 
   State& state_;
   beast::tcp_stream stream_;
   std::optional<websocket::stream<beast::tcp_stream>> socket_;
   Phase phase_ = Phase::REQUEST;
+  Pool pool_;
   ConnectionId id_;
   std::string address_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::deque<std::string> outbox_;
-  std::size_t queued_ = 0;                       // the bytes in outbox_
-  bool paused_ = false;                          // no read waits, for the outbox to drain
-  std::chrono::steady_clock::time_point heard_;  // the last frame from the phone
+  std::deque<std::shared_ptr<const std::string>> outbox_;  // shared by the phones sent the same
+  std::size_t queued_ = 0;                                 // the bytes in outbox_
+  bool paused_ = false;                                    // no read waits, for the outbox to drain
+  std::chrono::steady_clock::time_point heard_;            // the last frame from the phone
   bool pinging_ = false, close_after_ping_ = false;
 };
 
@@ -458,13 +495,43 @@ void Server::State::look_after_phones() {
   });
 }
 
+Server::State::Over Server::State::over(Pool pool, const std::string& address,
+                                        bool by_address) const {
+  const Count& count = pools[of(pool)];
+  const PoolLimits& limits = POOL_LIMITS[of(pool)];
+  const auto from_there = count.per_address.find(address);
+  if (by_address && from_there != count.per_address.end() &&
+      from_there->second >= limits.per_address)
+    return Over::ADDRESS;
+  return count.open >= limits.most ? Over::POOL : Over::NONE;
+}
+
+void Server::State::count_in(Pool pool, const std::string& address) {
+  Count& count = pools[of(pool)];
+  ++count.open;
+  ++count.per_address[address];
+}
+
+void Server::State::count_out(Pool pool, const std::string& address) {
+  Count& count = pools[of(pool)];
+  --count.open;
+  if (--count.per_address[address] == 0) count.per_address.erase(address);
+}
+
+// A new connection is a player's until its request asks for /watch. With the players' pool full,
+// it may still be the audience's: it is counted there, and its request must ask for /watch.
+// Behind the proxy a connection from it is held to the pools' totals until its request names
+// its client.
 void Server::State::admit(tcp::socket socket) {
   std::string address = address_of(socket);
-  const auto from_there = per_address.find(address);
-  const bool address_full = from_there != per_address.end() &&
-                            from_there->second >= MAX_PER_ADDRESS &&
-                            !may_name_its_client(address, public_url.has_value());
-  if (address_full || (open >= MAX_CONNECTIONS && !make_room())) {
+  const bool by_address = !may_name_its_client(address, public_url.has_value());
+  const Over over_by = over(Pool::PLAYERS, address, by_address);
+  std::optional<Pool> pool;
+  if (over_by == Over::NONE || (over_by == Over::POOL && make_room()))
+    pool = Pool::PLAYERS;
+  else if (over_by == Over::POOL && over(Pool::AUDIENCE, address, by_address) == Over::NONE)
+    pool = Pool::AUDIENCE;
+  if (!pool) {
     if (turned_away < TURNED_AWAY_AT_ONCE)
       return std::make_shared<TurnedAway>(*this, std::move(socket))->start();
     // Too many wait already: the answer goes as far as the socket takes it now, and it closes.
@@ -474,7 +541,8 @@ void Server::State::admit(tcp::socket socket) {
     socket.shutdown(tcp::socket::shutdown_send, ignored);
     return;
   }
-  std::make_shared<Session>(*this, std::move(socket), next_id++, std::move(address))->start();
+  std::make_shared<Session>(*this, std::move(socket), next_id++, std::move(address), *pool)
+      ->start();
 }
 
 // The session goes once its cancelled read has returned; until then one more is open.
@@ -487,10 +555,6 @@ bool Server::State::make_room() {
     }
   }
   return false;
-}
-
-void Server::State::release(const std::string& address) {
-  if (--per_address[address] == 0) per_address.erase(address);
 }
 
 void Server::State::fail(const error_code& error, const char* what) {
@@ -536,8 +600,7 @@ Server::~Server() {
 }
 
 void Server::start(OnMessage on_message, OnClose on_close) {
-  state_->on_message = std::move(on_message);
-  state_->on_close = std::move(on_close);
+  state_->handlers[of(Pool::PLAYERS)] = {std::move(on_message), std::move(on_close)};
   state_->accept();
   state_->look_after_phones();
   std::promise<void> finished;
@@ -563,16 +626,31 @@ unsigned short Server::port() const {
   return state_->port;
 }
 
+void Server::serve_audience(OnMessage on_message, OnClose on_close) {
+  state_->handlers[of(Pool::AUDIENCE)] = {std::move(on_message), std::move(on_close)};
+}
+
 void Server::send(ConnectionId connection, std::string text) {
-  asio::post(state_->io, [state = state_.get(), connection, text = std::move(text)]() mutable {
-    auto it = state->sessions.find(connection);
-    if (it == state->sessions.end()) return;
-    if (auto session = it->second.lock()) session->send(std::move(text));
-  });
+  send(std::vector<ConnectionId>{connection}, std::make_shared<const std::string>(std::move(text)));
+}
+
+void Server::send(std::vector<ConnectionId> connections, std::shared_ptr<const std::string> text) {
+  asio::post(state_->io,
+             [state = state_.get(), connections = std::move(connections), text = std::move(text)] {
+               for (ConnectionId connection : connections) {
+                 auto it = state->sessions.find(connection);
+                 if (it == state->sessions.end()) continue;
+                 if (auto session = it->second.lock()) session->send(text);
+               }
+             });
 }
 
 std::size_t Server::connections() const {
-  return state_->open;
+  return connections(Pool::PLAYERS) + connections(Pool::AUDIENCE);
+}
+
+std::size_t Server::connections(Pool pool) const {
+  return state_->pools[of(pool)].open;
 }
 
 std::size_t Server::queued() const {

@@ -19,26 +19,36 @@
 // connection whose messages wait to be sent stops being read while more than READ_PAUSE bytes wait,
 // and is closed when more than OUTBOX_LIMIT do, so that a client that sends without reading holds a
 // bounded part of memory. Only GET / (the phones' page), GET /screen (the shared screen's page,
-// whose viewers count as connections like the phones) and the upgrade at /socket from those pages
-// are served, and only to a request whose Host names this server (host_names.h); nothing is ever
+// whose viewers are the audience's) and the upgrades at /socket and /watch from those pages are
+// served, and only to a request whose Host names this server (host_names.h); nothing is ever
 // read from the disk.
 //
 // Behind a reverse proxy (a PublicUrl given): the page may also be the proxy's site, and a
 // connection from the loopback counts, once its request is read, for the client that the proxy
 // names (forwarded.h), under that client's MAX_PER_ADDRESS; until then it is held to
-// MAX_CONNECTIONS alone.
+// MAX_CONNECTIONS alone (MAX_AUDIENCE for the audience's).
+//
+// The audience: once serve_audience() is called, the upgrade at /watch is served too, and its
+// connections are a pool of their own with their own limits (POOL_LIMITS: MAX_AUDIENCE and
+// MAX_AUDIENCE_PER_ADDRESS); their messages go to the audience's functions, never to the
+// players'. A connection counts among the players' until its request asks for /watch; over the
+// audience's limits that request is answered 503 and the connection closed. While the players'
+// pool is full, a new connection counts among the audience's, and any request of it but the
+// upgrade at /watch is answered 503.
 //
 // Errors: the screen is up while the server runs, so nothing is written; each error is counted
 // and the last one kept (errors()). The ordinary ends of a connection are not errors: the
 // server's own stop, a phone that closes or goes away, a request or a phone that went quiet.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "party/net/public_url.h"
 
@@ -48,6 +58,19 @@ using ConnectionId = std::uint64_t;
 
 constexpr std::size_t MAX_CONNECTIONS = 100;
 constexpr std::size_t MAX_PER_ADDRESS = 10;
+constexpr std::size_t MAX_AUDIENCE = 1000;
+// A hall's audience may share one address behind its network's NAT; at 50 an address, a whole
+// class or a crowded bar watches from one, while one client alone still holds a twentieth of the
+// audience's places at most.
+constexpr std::size_t MAX_AUDIENCE_PER_ADDRESS = 50;
+
+// The pools of connections and the limits of each: one rule counts them all.
+enum class Pool { PLAYERS, AUDIENCE };
+struct PoolLimits {
+  std::size_t most, per_address;
+};
+constexpr std::array<PoolLimits, 2> POOL_LIMITS = {
+    {{MAX_CONNECTIONS, MAX_PER_ADDRESS}, {MAX_AUDIENCE, MAX_AUDIENCE_PER_ADDRESS}}};
 constexpr std::size_t READ_PAUSE = std::size_t{8} << 10, OUTBOX_LIMIT = std::size_t{64} << 10;
 constexpr std::chrono::seconds REQUEST_TIME{20};
 constexpr std::chrono::seconds PHONE_SILENCE{30};
@@ -82,14 +105,20 @@ class Server {
   // Starts the network thread; each message and each closed connection goes to its function
   // there. Called once.
   void start(OnMessage on_message, OnClose on_close);
+  // Before start(): serves the audience's upgrade at /watch as well, each message and closed
+  // connection of the audience going to these functions. Without it /watch is not found.
+  void serve_audience(OnMessage on_message, OnClose on_close);
   // Ends the party's network: stops accepting, closes each WebSocket once the messages sent
   // before have left, waits at most CLOSE_TIME for the phones to answer the close, then stops the
   // thread. No function given to start() is called after it; a second call does nothing.
   void stop();
   // Sends `text` to a connection, from any thread; nothing when it is gone or closing.
   void send(ConnectionId connection, std::string text);
-  // Connections open now.
+  // Sends one `text` to each of `connections`, from any thread, never copying it for each.
+  void send(std::vector<ConnectionId> connections, std::shared_ptr<const std::string> text);
+  // Connections open now; of one pool.
   std::size_t connections() const;
+  std::size_t connections(Pool pool) const;
   // The bytes of messages waiting to be sent, over every connection.
   std::size_t queued() const;
   // The errors so far, from any thread.
