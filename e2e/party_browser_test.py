@@ -290,9 +290,7 @@ def main():
 
 def watch(driver, port, code):
     driver.get(f"http://127.0.0.1:{port}/#{code}")
-    # Every browser of the test comes from one address, whose limit of connections may turn this
-    # one away for a while (under a loaded machine); the page keeps trying, so it is waited for.
-    wait_for(lambda: driver.find_element(By.ID, "watch-button").is_displayed(), "the join form", 60)
+    wait_for(lambda: driver.find_element(By.ID, "watch-button").is_displayed(), "the join form")
     driver.find_element(By.ID, "watch-button").click()
     wait_for(lambda: "You are in the audience" in page_text(driver), "the audience's screen")
 

@@ -145,8 +145,9 @@ TEST(Flood, AFloodThatReadsNothingStaysWithinItsBound) {
   EXPECT_TRUE(phone.receive());
 }
 
-// One address holds MAX_PER_ADDRESS connections, silent or slow with its headers; the rest are
-// answered 503. A seated phone that drops meanwhile comes back at once.
+// One address holds MAX_PER_ADDRESS connections, silent or slow with its headers: each newer one
+// lets the oldest still waiting for its request go, so its next request is never kept out by its
+// own idle connections. A seated phone that drops meanwhile comes back at once.
 TEST_F(EdgeTest, OneAddressHoldsAFewConnectionsAndASeatComesBack) {
   auto phone = std::make_unique<PhoneClient>(port());
   const std::string token = seat(*phone, "ann");
@@ -155,9 +156,12 @@ TEST_F(EdgeTest, OneAddressHoldsAFewConnectionsAndASeatComesBack) {
     hoard.push_back(std::make_unique<Raw>(port(), "127.0.0.3"));
     if (i % 2) hoard.back()->write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");  // slow headers
   }
-  EXPECT_TRUE(hoard.back()->read_all().starts_with("HTTP/1.1 503 "));
+  EXPECT_EQ(hoard.front()->read_all(), "");  // let go without an answer
   EXPECT_TRUE(
       within(std::chrono::seconds(2), [&] { return server.connections() == 1 + MAX_PER_ADDRESS; }));
+  hoard.back()->write("\r\n");  // the newest one's request, whole, is answered
+  const std::string answer = hoard.back()->read_all();
+  EXPECT_TRUE(answer.starts_with("HTTP/1.1 ") && !answer.starts_with("HTTP/1.1 503 ")) << answer;
   phone->close();
   phone = std::make_unique<PhoneClient>(port());
   const auto before = std::chrono::steady_clock::now();

@@ -177,8 +177,9 @@ struct Server::State {
   void count_in(Pool pool, const std::string& address);
   void count_out(Pool pool, const std::string& address);
   void admit(tcp::socket socket);
-  // Lets go the oldest connection still waiting for its request; false when there is none.
-  bool make_room();
+  // Lets go the oldest connection still waiting for its request, of `address` when one is given;
+  // false when there is none.
+  bool make_room(const std::string* address = nullptr);
   // Every error of the network thread comes here.
   void fail(const error_code& error, const char* what);
   std::vector<std::shared_ptr<Session>> open_sessions() const;
@@ -209,6 +210,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   }
 
   bool waiting_for_request() const { return phase_ == Phase::REQUEST; }
+  const std::string& address() const { return address_; }
 
   // A phone that has sent nothing, not even a pong, for the silence is let go; one quiet since
   // the last look is pinged, so that a phone still there answers before the next.
@@ -527,7 +529,10 @@ void Server::State::admit(tcp::socket socket) {
   const bool by_address = !may_name_its_client(address, public_url.has_value());
   const Over over_by = over(Pool::PLAYERS, address, by_address);
   std::optional<Pool> pool;
-  if (over_by == Over::NONE || (over_by == Over::POOL && make_room()))
+  // Over an address's limit, the oldest of its connections that has sent no request yet (a
+  // browser opens some ahead) makes way: those never keep out the address's next request.
+  if (over_by == Over::NONE || (over_by == Over::POOL && make_room()) ||
+      (over_by == Over::ADDRESS && make_room(&address)))
     pool = Pool::PLAYERS;
   else if (over_by == Over::POOL && over(Pool::AUDIENCE, address, by_address) == Over::NONE)
     pool = Pool::AUDIENCE;
@@ -546,10 +551,10 @@ void Server::State::admit(tcp::socket socket) {
 }
 
 // The session goes once its cancelled read has returned; until then one more is open.
-bool Server::State::make_room() {
+bool Server::State::make_room(const std::string* address) {
   for (const auto& [id, session] : sessions) {
     auto alive = session.lock();
-    if (alive && alive->waiting_for_request()) {
+    if (alive && alive->waiting_for_request() && (!address || alive->address() == *address)) {
       alive->close();
       return true;
     }

@@ -12,8 +12,8 @@
 //
 // Limits: at most MAX_CONNECTIONS connections at once and MAX_PER_ADDRESS from one address; a
 // connection over either is answered 503 and closed, except that one still waiting for its
-// request is let go to make room under the first. A message over MESSAGE_LIMIT closes its
-// connection; a request is read with small header and body limits and must come within
+// request (of that address, for the second) is let go to make room. A message over MESSAGE_LIMIT
+// closes its connection; a request is read with small header and body limits and must come within
 // REQUEST_TIME; a phone that answers no ping for PHONE_SILENCE is let go (it comes back with its
 // token): one timer looks over all phones at once, pings the quiet ones and lets go the silent. A
 // connection whose messages wait to be sent stops being read while more than READ_PAUSE bytes wait,
