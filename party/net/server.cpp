@@ -616,6 +616,9 @@ void Server::start(OnMessage on_message, OnClose on_close) {
     finished.set_value();
   });
   pthread_setname_np(state_->thread.native_handle(), "morv-net");
+  // Without it the party still plays, its screen only sometimes later.
+  const sched_param no_priority{};
+  pthread_setschedparam(state_->thread.native_handle(), SCHED_BATCH, &no_priority);
 }
 
 // With the acceptor and every connection closed the thread runs out of work and ends by itself;

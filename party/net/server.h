@@ -8,7 +8,10 @@
 // wait for the network, nor the network for them.
 //
 // The thread starts with every signal blocked, so that a signal for the process is always handled
-// on the game's thread, and is named "morv-net".
+// on the game's thread, and is named "morv-net". It runs as a batch thread (SCHED_BATCH): woken by
+// the game's thread, which hands it a screen for the phones, it does not take that thread's CPU
+// before the game has drawn; the scheduler would else often run it there at once, and the game
+// would wait while it sends one screen to a thousand phones.
 //
 // Limits: at most MAX_CONNECTIONS connections at once and MAX_PER_ADDRESS from one address; a
 // connection over either is answered 503 and closed, except that one still waiting for its
