@@ -57,8 +57,6 @@
 namespace party {
 
 using Clock = std::chrono::steady_clock;
-using SharedText = std::shared_ptr<const std::string>;
-using SendToMany = std::function<void(std::vector<ConnectionId>, SharedText text)>;
 using Wake = std::function<void()>;
 
 constexpr int MAX_SEATS = 6;

@@ -226,7 +226,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  void send(std::shared_ptr<const std::string> text) {
+  void send(SharedText text) {
     if (phase_ != Phase::OPEN) return;
     if (queued_ + text->size() > OUTBOX_LIMIT) return drop();
     queue(static_cast<std::ptrdiff_t>(text->size()));
@@ -429,10 +429,10 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   std::string address_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::deque<std::shared_ptr<const std::string>> outbox_;  // shared by the phones sent the same
-  std::size_t queued_ = 0;                                 // the bytes in outbox_
-  bool paused_ = false;                                    // no read waits, for the outbox to drain
-  std::chrono::steady_clock::time_point heard_;            // the last frame from the phone
+  std::deque<SharedText> outbox_;                // shared by the phones sent the same
+  std::size_t queued_ = 0;                       // the bytes in outbox_
+  bool paused_ = false;                          // no read waits, for the outbox to drain
+  std::chrono::steady_clock::time_point heard_;  // the last frame from the phone
   bool pinging_ = false, close_after_ping_ = false;
 };
 
@@ -642,7 +642,7 @@ void Server::send(ConnectionId connection, std::string text) {
   send(std::vector<ConnectionId>{connection}, std::make_shared<const std::string>(std::move(text)));
 }
 
-void Server::send(std::vector<ConnectionId> connections, std::shared_ptr<const std::string> text) {
+void Server::send(std::vector<ConnectionId> connections, SharedText text) {
   asio::post(state_->io,
              [state = state_.get(), connections = std::move(connections), text = std::move(text)] {
                for (ConnectionId connection : connections) {

@@ -53,11 +53,10 @@
 #include <string_view>
 #include <vector>
 
+#include "party/net/connection.h"
 #include "party/net/public_url.h"
 
 namespace party {
-
-using ConnectionId = std::uint64_t;
 
 constexpr std::size_t MAX_CONNECTIONS = 100;
 constexpr std::size_t MAX_PER_ADDRESS = 10;
@@ -118,7 +117,7 @@ class Server {
   // Sends `text` to a connection, from any thread; nothing when it is gone or closing.
   void send(ConnectionId connection, std::string text);
   // Sends one `text` to each of `connections`, from any thread, never copying it for each.
-  void send(std::vector<ConnectionId> connections, std::shared_ptr<const std::string> text);
+  void send(std::vector<ConnectionId> connections, SharedText text);
   // Connections open now; of one pool.
   std::size_t connections() const;
   std::size_t connections(Pool pool) const;
