@@ -1,10 +1,12 @@
 // The third stage of a turn: every player but the chooser (or the single player) votes for the
 // definition they believe is the real one; then the results are shown and the points given.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/layout.h"
 #include "game/morv.h"
+#include "pc/cp437.h"
 #include "pc/machine.h"
 
 namespace game {
@@ -69,8 +71,12 @@ bool Morv::can_take(Integer J, Integer s) const {
   return on_menu(s) && WHOSE[s] != J;
 }
 
+// As the menu shows it: cut to the menu's width. A definition of blanks up to there is passed over
+// by the bar, and a voter offered only such would be asked again and again without a key read.
 bool Morv::on_menu(Integer s) const {
-  return s >= 1 && s <= NITEMS && s <= MR2 - MR1 + 1 && MENUITM[s].has_text();
+  if (s < 1 || s > NITEMS || s > MR2 - MR1 + 1) return false;
+  const auto width = static_cast<std::size_t>(MC2 - MC1 + 1);
+  return pc::has_text(std::string_view(MENUITM[s].str()).substr(0, width));
 }
 
 // Whether the menu offers voter J anything to take. A voter offered nothing but their own
