@@ -75,8 +75,9 @@ bool Morv::can_take(Integer J, Integer s) const {
 // by the bar, and a voter offered only such would be asked again and again without a key read.
 bool Morv::on_menu(Integer s) const {
   if (s < 1 || s > NITEMS || s > MR2 - MR1 + 1) return false;
-  const auto width = static_cast<std::size_t>(MC2 - MC1 + 1);
-  return pc::has_text(std::string_view(MENUITM[s].str()).substr(0, width));
+  const int width = MC2 - MC1 + 1;
+  return pc::has_text(
+      std::string_view(MENUITM[s].str()).substr(0, static_cast<std::size_t>(width)));
 }
 
 // Whether the menu offers voter J anything to take. A voter offered nothing but their own
