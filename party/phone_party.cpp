@@ -59,8 +59,11 @@ void PhoneParty::start() {
   server_.start([this](ConnectionId from, const std::string& where,
                        std::string_view text) { room_.receive(from, where, text); },
                 [this](ConnectionId from) { room_.closed(from); });
-  pc::machine().watch_screen(
-      [this](const pc::CellMemory& screen) { room_.screen_feed().frame(screen); });
+  // Once the shared screen is drawn, its viewers and the audience are sent what changed.
+  pc::machine().watch_screen([this](const pc::CellMemory& screen) {
+    room_.screen_feed().frame(screen);
+    room_.release_audience();
+  });
 }
 
 PhoneParty::~PhoneParty() {

@@ -82,6 +82,7 @@ void PhoneAnswers::game_over(const Morv& game) {
   json screen = standing(game, "The game is over.");
   screen["over"] = true;
   room_.show_audience(screen);
+  room_.release_audience();  // no shared screen follows to release it
   // Every seat, the lobby's too, where the game has no players yet.
   for (int seat = 1; seat <= room_.seats(); ++seat) {
     if (seat <= game.NP)

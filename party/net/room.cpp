@@ -278,7 +278,7 @@ void Room::show_audience(json screen, Ask ask, std::vector<int> choices) {
   if (ask != Ask::NOTHING)
     for (auto& [connection, vote] : audience_) vote.reset();
   set_audience_screen(std::move(screen), ask, std::move(choices));
-  send_to_many_(watchers(), audience_screen_.text);
+  hold_for_audience(watchers(), audience_screen_.text);
 }
 
 std::vector<int> Room::audience_votes() {
@@ -296,11 +296,21 @@ void Room::show_audience_answer(json screen, int right) {
     (!vote ? silent : *vote == right ? found : missed).push_back(connection);
   json told = audience_message(screen);
   set_audience_screen(std::move(screen), Ask::NOTHING, {});
-  send_to_many_(std::move(silent), audience_screen_.text);
+  hold_for_audience(std::move(silent), audience_screen_.text);
   told["found"] = true;
-  send_to_many_(std::move(found), shared_text(told));
+  hold_for_audience(std::move(found), shared_text(told));
   told["found"] = false;
-  send_to_many_(std::move(missed), shared_text(told));
+  hold_for_audience(std::move(missed), shared_text(told));
+}
+
+void Room::hold_for_audience(std::vector<ConnectionId> phones, SharedText text) {
+  if (!phones.empty()) audience_held_.emplace_back(std::move(phones), std::move(text));
+}
+
+void Room::release_audience() {
+  Hold hold(lock_);
+  for (auto& [phones, text] : audience_held_) send_to_many_(std::move(phones), std::move(text));
+  audience_held_.clear();
 }
 
 void Room::send_screen(const Seat& seat, Clock::time_point now) {

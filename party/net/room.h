@@ -31,7 +31,9 @@
 // one question, which each phone answers once; its votes are kept apart from the seats' answers
 // until the next question and never act for a seat. A screen goes to the audience as one text
 // that every phone shares (SendToMany), so that a thousand phones cost one text and a short hold
-// of the lock.
+// of the lock. The game's screens for the audience wait until release_audience(), which the party
+// calls once the shared screen is drawn: a thousand sends on the network thread then never hold
+// back the screen the players look at.
 //
 // The game thread waits for the room and the keyboard at once: the room calls the Wake function
 // it is given whenever what the game waits for may have changed (a seat taken or back, an answer,
@@ -47,6 +49,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "party/net/connection.h"
@@ -111,7 +114,8 @@ class Room {
   // The host's word on the claim: the new phone takes the seat, or is refused.
   void settle_claim(bool hand_over);
 
-  // Shows the audience `screen`, now and to each phone that joins it later. With `ask` it is a
+  // Shows the audience `screen`, on release_audience() and to each phone that joins from now on.
+  // With `ask` it is a
   // new question of `choices` (the audience asks only VOTE) and the votes before are forgotten;
   // without, the question closes and its votes stay until the next.
   void show_audience(nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> choices = {});
@@ -120,6 +124,8 @@ class Room {
   // As show_audience with no question, but each phone that voted on the last question is told
   // whether its vote was `right` ("found").
   void show_audience_answer(nlohmann::json screen, int right);
+  // Sends the audience's phones the screens shown them since the last release, in their order.
+  void release_audience();
 
  private:
   struct Seat {
@@ -162,6 +168,8 @@ class Room {
   void set_audience_screen(nlohmann::json screen, Ask ask, std::vector<int> choices)
       MORV_REQUIRES(lock_);
   std::vector<ConnectionId> watchers() MORV_REQUIRES(lock_);
+  // Holds `text` for the audience's `phones` until release_audience().
+  void hold_for_audience(std::vector<ConnectionId> phones, SharedText text) MORV_REQUIRES(lock_);
   // A join after the doors closed: a claim on the away seat of that name.
   void ask_for_seat(ConnectionId connection, const Join& message) MORV_REQUIRES(lock_);
   void drop_claim(const std::string& reason) MORV_REQUIRES(lock_);
@@ -199,6 +207,8 @@ class Room {
   // Each audience phone with its vote on the audience's last question, once given.
   std::map<ConnectionId, std::optional<int>> audience_ MORV_GUARDED_BY(lock_);
   AudienceScreen audience_screen_ MORV_GUARDED_BY(lock_);
+  std::vector<std::pair<std::vector<ConnectionId>, SharedText>> audience_held_
+      MORV_GUARDED_BY(lock_);
   Tries room_tries_ MORV_GUARDED_BY(lock_){ROOM_FAILED_JOINS, {}};
 };
 

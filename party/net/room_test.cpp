@@ -394,17 +394,27 @@ TEST_F(RoomTest, TheAudiencesFailedJoinsCountAsThePlayers) {
 }
 
 // After the vote each phone that voted is told whether it found the answer; a new question forgets
-// the votes, and a phone that goes takes its vote with it.
+// the votes, and a phone that goes takes its vote with it. What the game shows the audience waits
+// for the release, in its order; a phone that joins meanwhile reads the new screen at once.
 TEST_F(RoomTest, TheAudienceHearsWhetherItFoundTheAnswer) {
   for (ConnectionId c : {31, 32, 33, 34}) watch(c);
-  EXPECT_EQ(screen(31)["text"], screen(34)["text"]);  // the waiting screen
+  const std::string waiting = screen(31)["text"];
+  EXPECT_EQ(screen(34)["text"], waiting);
   room.show_audience({{"text", "vote"}}, Ask::VOTE, {1, 2});
+  EXPECT_EQ(screen(31)["text"], waiting);
+  watch(36);
+  EXPECT_EQ(screen(36)["ask"], "vote");
+  room.release_audience();
+  EXPECT_EQ(screen(31)["ask"], "vote");
+  EXPECT_EQ(sent[36].size(), 2U);  // "watching" and the vote, once
   for (const auto& [from, slot] : {std::pair{31, 1}, std::pair{32, 2}, std::pair{34, 1}})
     say_as_audience(from, {{"type", "vote"}, {"question", question(from)}, {"slot", slot}});
   room.closed(34);
   room.show_audience({{"text", "the vote is over"}});
   EXPECT_EQ(room.audience_votes(), (std::vector<int>{1, 2}));
   room.show_audience_answer({{"text", "results"}}, 1);
+  room.release_audience();
+  EXPECT_EQ(sent[33][sent[33].size() - 2]["text"], "the vote is over");
   EXPECT_EQ(screen(31)["found"], true);
   EXPECT_EQ(screen(32)["found"], false);
   EXPECT_FALSE(screen(33).contains("found"));
@@ -414,6 +424,7 @@ TEST_F(RoomTest, TheAudienceHearsWhetherItFoundTheAnswer) {
   EXPECT_FALSE(screen(35).contains("found"));
   room.show_audience({{"text", "vote"}}, Ask::VOTE, {1, 2});
   EXPECT_TRUE(room.audience_votes().empty());
+  room.release_audience();
   EXPECT_EQ(screen(32)["ask"], "vote");
 }
 
