@@ -1,6 +1,6 @@
 // A party on phones, whole: the server listening, its room with a fresh code, and the answers the
-// game takes from the seats. The network thread starts on start(), once the terminal is set up,
-// and stops before the room goes.
+// game takes from the seats. The network threads start on start(), once the terminal is set up,
+// and stop before the room goes.
 #pragma once
 
 #include <chrono>
@@ -22,7 +22,7 @@ class PhoneParty {
   PhoneParty(const std::string& address, unsigned short port,
              std::optional<std::chrono::seconds> clock = {},
              const std::optional<PublicUrl>& public_url = std::nullopt);
-  // Starts the network thread: the phones are served from here on, and the viewers of the shared
+  // Starts the network threads: the phones are served from here on, and the viewers of the shared
   // screen see each screen the machine shows.
   void start();
   ~PhoneParty();

@@ -32,8 +32,8 @@
 // until the next question and never act for a seat. A screen goes to the audience as one text
 // that every phone shares (SendToMany), so that a thousand phones cost one text and a short hold
 // of the lock. The game's screens for the audience wait until release_audience(), which the party
-// calls once the shared screen is drawn: a thousand sends on the network thread then never hold
-// back the screen the players look at.
+// calls once the shared screen is drawn: a thousand sends on the network then never hold back
+// the screen the players look at.
 //
 // The game thread waits for the room and the keyboard at once: the room calls the Wake function
 // it is given whenever what the game waits for may have changed (a seat taken or back, an answer,
@@ -78,10 +78,10 @@ class Room {
   // What the viewers of the shared screen are sent.
   ScreenFeed& screen_feed() { return screen_; }
 
-  // From the network thread: a message of `connection`, from `address`, at `now`.
+  // From a network thread: a message of `connection`, from `address`, at `now`.
   void receive(ConnectionId connection, const std::string& address, std::string_view text,
                Clock::time_point now = Clock::now());
-  // From the network thread: a message of an audience's connection.
+  // From a network thread: a message of an audience's connection.
   void receive_from_audience(ConnectionId connection, const std::string& address,
                              std::string_view text, Clock::time_point now = Clock::now());
   // The connection is gone; its seat waits for its phone to come back, an audience phone's vote

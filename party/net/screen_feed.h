@@ -11,7 +11,7 @@
 // the room code is sent the screen with the cells that show the code blank (hide()), and never
 // the code itself.
 //
-// The game thread hands the feed each screen as it is shown; the network thread adds and removes
+// The game thread hands the feed each screen as it is shown; the network threads add and remove
 // viewers. Both go through the feed's lock, and it sends with the Send function it is given, under
 // that lock, so that each viewer gets its picture and then every change after it, in order.
 #pragma once
@@ -38,7 +38,7 @@ class ScreenFeed {
   // Tells every viewer that the game is over.
   void over();
 
-  // From the network thread: `viewer` watches from now on, hiding the room code or not.
+  // From a network thread: `viewer` watches from now on, hiding the room code or not.
   void add(ConnectionId viewer, bool hide_code);
   // The viewer's connection is gone.
   void remove(ConnectionId viewer);

@@ -3,6 +3,8 @@
 #include "party/net/server.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +59,16 @@ static_assert(BUSY.ends_with(BUSY_TEXT) && BUSY_TEXT.size() == 37, "the 503's Co
 constexpr std::size_t of(Pool pool) {
   return static_cast<std::size_t>(pool);
 }
+
+// The audience's connections have ids of their own, with the top bit set: the id names the
+// thread that serves it.
+constexpr ConnectionId AUDIENCE_IDS = ConnectionId{1} << 63;
+constexpr Pool served_by(ConnectionId connection) {
+  return (connection & AUDIENCE_IDS) != 0 ? Pool::AUDIENCE : Pool::PLAYERS;
+}
+// The audience's thread yields to the game's and the players': under load, a thousand phones'
+// traffic slows itself, not the game.
+constexpr int AUDIENCE_NICENESS = 10;
 
 // A page, with a fresh nonce that its style and script must carry.
 http::response<http::string_body> page_response(unsigned version,
@@ -127,11 +139,23 @@ bool ordinary_end(const error_code& error) {
 
 }  // namespace
 
-// What the sessions use is declared before the I/O context, so that it is still there when the
+// What the sessions use is declared before the I/O contexts, so that it is still there when a
 // context, destroyed first after the acceptor, destroys the sessions left in its handlers.
 struct Server::State {
   class Session;
   class TurnedAway;
+
+  // A network thread and its own: its I/O context, its connections, whether it is closing, and
+  // one timer that looks over its phones. The players' serves every connection until its request
+  // is read; one that asks to watch then goes to the audience's.
+  struct Loop {
+    std::map<ConnectionId, std::weak_ptr<Session>> sessions;
+    bool closing = false;
+    asio::io_context io;
+    asio::steady_timer keep_alive{io};
+    std::thread thread;
+    std::future<void> finished;  // ready when the thread has run out of work
+  };
 
   // What each pool's messages and ends go to, by Pool.
   struct Handlers {
@@ -139,37 +163,35 @@ struct Server::State {
     OnClose on_close;
   };
   std::array<Handlers, POOL_LIMITS.size()> handlers;
-  // The network thread's own: every connection, and whether the server is closing.
-  std::map<ConnectionId, std::weak_ptr<Session>> sessions;
-  ConnectionId next_id = 1;
-  bool closing = false;
-  // The connections of each pool, by Pool: in all, and from each address.
+  // The players' thread's: the next id of each thread's connections, and those turned away.
+  ConnectionId next_id = 1, next_audience_id = AUDIENCE_IDS | 1;
+  std::size_t turned_away = 0;
+  // The connections of each pool, by Pool: in all, and from each address; both threads count.
   struct Count {
     std::atomic<std::size_t> open{0};
-    std::map<std::string, std::size_t> per_address;
+    std::map<std::string, std::size_t> per_address;  // under pools_lock
   };
   std::array<Count, POOL_LIMITS.size()> pools;
-  std::size_t turned_away = 0;
+  mutable std::mutex pools_lock;
   std::optional<HostNames> names;
   std::optional<PublicUrl> public_url;
   std::atomic<std::size_t> queued{0};
   mutable std::mutex errors_lock;
   NetworkErrors errors;  // under errors_lock
   unsigned short port = 0;
-  asio::io_context io;
-  tcp::acceptor acceptor{io};
-  asio::steady_timer accept_pause{io};
-  // One timer looks over every phone, a third of the silence apart: one wake-up for them all,
-  // however many are connected.
+  // Each thread's timer looks over its phones a third of the silence apart: one wake-up for them
+  // all, however many are connected.
   std::chrono::milliseconds silence = PHONE_SILENCE;
-  asio::steady_timer keep_alive{io};
   std::chrono::milliseconds look_every() const { return silence / 3; }
-  std::thread thread;
-  std::future<void> finished;  // ready when the thread has run out of work
+  std::array<Loop, POOL_LIMITS.size()> loops;  // by Pool
+  Loop& players = loops[of(Pool::PLAYERS)];
+  Loop& audience = loops[of(Pool::AUDIENCE)];
+  tcp::acceptor acceptor{players.io};
+  asio::steady_timer accept_pause{players.io};
 
   void accept();
-  // Every look_every(): pings the phones gone quiet, lets go the silent ones.
-  void look_after_phones();
+  // Every look_every(): pings the loop's phones gone quiet, lets go the silent ones.
+  void look_after_phones(Loop& loop);
   // Which of a pool's limits one more connection from `address` would pass, if any; the limit
   // of the address only `by_address`.
   enum class Over { NONE, ADDRESS, POOL };
@@ -180,33 +202,45 @@ struct Server::State {
   // Lets go the oldest connection still waiting for its request, of `address` when one is given;
   // false when there is none.
   bool make_room(const std::string* address = nullptr);
-  // Every error of the network thread comes here.
+  // Every error of either network thread comes here.
   void fail(const error_code& error, const char* what);
-  std::vector<std::shared_ptr<Session>> open_sessions() const;
-  void close_all();
+  static std::vector<std::shared_ptr<Session>> open_sessions(const Loop& loop);
+  // On the loop's thread, sends `text` to those of `connections` it still serves.
+  static void send(Loop& loop, std::vector<ConnectionId> connections, SharedText text);
+  void close_all(Loop& loop);
 };
 
 class Server::State::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(State& state, tcp::socket socket, ConnectionId id, std::string address, Pool pool)
+  // A connection handed to the audience's thread brings its count along.
+  enum class Counted { NOT_YET, ALREADY };
+  Session(State& state, Loop& loop, tcp::socket socket, ConnectionId id, std::string address,
+          Pool pool, Counted counted = Counted::NOT_YET)
       : state_(state),
+        loop_(loop),
         stream_(std::move(socket)),
         pool_(pool),
         id_(id),
         address_(std::move(address)) {
-    state_.count_in(pool_, address_);
+    if (counted == Counted::NOT_YET) state_.count_in(pool_, address_);
   }
   ~Session() {
-    state_.sessions.erase(id_);
-    state_.count_out(pool_, address_);
+    loop_.sessions.erase(id_);
+    if (counted_) state_.count_out(pool_, address_);
     state_.queued -= queued_;
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   void start() {
-    state_.sessions[id_] = weak_from_this();
+    loop_.sessions[id_] = weak_from_this();
     read_request();
+  }
+
+  // On the audience's thread: the connection handed over with its upgrade request.
+  void adopt(const http::request<http::string_body>& request) {
+    loop_.sessions[id_] = weak_from_this();
+    if (!loop_.closing) upgrade(request);
   }
 
   bool waiting_for_request() const { return phase_ == Phase::REQUEST; }
@@ -281,7 +315,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
       return turn_away();
     if (named && (watching || (websocket::is_upgrade(request) && request.target() == "/socket")) &&
         same_origin(request, state_.public_url))
-      return upgrade(request);
+      return watching ? hand_to_audience(std::move(request)) : upgrade(request);
     auto response = !named ? plain(http::status::misdirected_request, request.version(),
                                    "this server is not known by that name\n")
                     : request.method() == http::verb::get && request.target() == "/"
@@ -321,6 +355,29 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     return true;
   }
 
+  // The audience's thread serves the connection from now on, under an id of its own; the
+  // socket and its count go there, and this session ends.
+  void hand_to_audience(http::request<http::string_body> request) {
+    error_code error;
+    const tcp::socket::protocol_type protocol = stream_.socket().local_endpoint(error).protocol();
+    tcp::socket there(state_.audience.io);
+    if (!error) {
+      const tcp::socket::native_handle_type handle = stream_.release_socket().release(error);
+      // Once released, the descriptor is closed here unless the audience's socket takes it.
+      if (!error) {
+        there.assign(protocol, handle, error);
+        if (error) ::close(handle);
+      }
+    }
+    if (error) return state_.fail(error, "handing a connection to the audience's thread");
+    counted_ = false;
+    auto moved =
+        std::make_shared<Session>(state_, state_.audience, std::move(there),
+                                  state_.next_audience_id++, address_, pool_, Counted::ALREADY);
+    asio::post(state_.audience.io,
+               [moved, request = std::move(request)] { moved->adopt(request); });
+  }
+
   // Over a limit once the request is read: answered 503 and closed.
   void turn_away() {
     asio::async_write(stream_, asio::buffer(BUSY),
@@ -347,7 +404,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
       if (error) return self->state_.fail(error, "opening a WebSocket");
       self->phase_ = Phase::OPEN;
       self->heard();
-      if (self->state_.closing) self->close();
+      if (self->loop_.closing) self->close();
       self->read_message();
     });
   }
@@ -364,7 +421,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
       if (self->socket_->got_text())
         self->state_.handlers[of(self->pool_)].on_message(self->id_, self->address_, text);
       // The answers to the message are posted to this thread: the next read waits for them.
-      asio::post(self->state_.io, [self] { self->read_unless_backed_up(); });
+      asio::post(self->loop_.io, [self] { self->read_unless_backed_up(); });
     });
   }
 
@@ -421,6 +478,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   }
 
   State& state_;
+  Loop& loop_;
   beast::tcp_stream stream_;
   std::optional<websocket::stream<beast::tcp_stream>> socket_;
   Phase phase_ = Phase::REQUEST;
@@ -434,6 +492,7 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   bool paused_ = false;                          // no read waits, for the outbox to drain
   std::chrono::steady_clock::time_point heard_;  // the last frame from the phone
   bool pinging_ = false, close_after_ping_ = false;
+  bool counted_ = true;  // counted in its pool, until handed over
 };
 
 // A connection over a limit: told 503 at once, without its request being read; the request is
@@ -463,7 +522,7 @@ class Server::State::TurnedAway : public std::enable_shared_from_this<TurnedAway
   void drain() {
     stream_.async_read_some(asio::buffer(scratch_),
                             [self = shared_from_this()](error_code error, std::size_t) {
-                              if (!error && !self->state_.closing) self->drain();
+                              if (!error && !self->state_.players.closing) self->drain();
                             });
   }
 
@@ -474,12 +533,12 @@ class Server::State::TurnedAway : public std::enable_shared_from_this<TurnedAway
 
 void Server::State::accept() {
   acceptor.async_accept([this](error_code error, tcp::socket socket) {
-    if (closing) return;
+    if (players.closing) return;
     if (error) {
       fail(error, "accepting");
       accept_pause.expires_after(ACCEPT_PAUSE);
       return accept_pause.async_wait([this](error_code) {
-        if (!closing) accept();
+        if (!players.closing) accept();
       });
     }
     admit(std::move(socket));
@@ -487,18 +546,19 @@ void Server::State::accept() {
   });
 }
 
-void Server::State::look_after_phones() {
-  keep_alive.expires_after(look_every());
-  keep_alive.async_wait([this](error_code error) {
-    if (error || closing) return;
+void Server::State::look_after_phones(Loop& loop) {
+  loop.keep_alive.expires_after(look_every());
+  loop.keep_alive.async_wait([this, &loop](error_code error) {
+    if (error || loop.closing) return;
     const auto now = std::chrono::steady_clock::now();
-    for (const auto& session : open_sessions()) session->keep_alive(now);
-    look_after_phones();
+    for (const auto& session : open_sessions(loop)) session->keep_alive(now);
+    look_after_phones(loop);
   });
 }
 
 Server::State::Over Server::State::over(Pool pool, const std::string& address,
                                         bool by_address) const {
+  std::lock_guard lock(pools_lock);
   const Count& count = pools[of(pool)];
   const PoolLimits& limits = POOL_LIMITS[of(pool)];
   const auto from_there = count.per_address.find(address);
@@ -509,12 +569,14 @@ Server::State::Over Server::State::over(Pool pool, const std::string& address,
 }
 
 void Server::State::count_in(Pool pool, const std::string& address) {
+  std::lock_guard lock(pools_lock);
   Count& count = pools[of(pool)];
   ++count.open;
   ++count.per_address[address];
 }
 
 void Server::State::count_out(Pool pool, const std::string& address) {
+  std::lock_guard lock(pools_lock);
   Count& count = pools[of(pool)];
   --count.open;
   if (--count.per_address[address] == 0) count.per_address.erase(address);
@@ -546,13 +608,13 @@ void Server::State::admit(tcp::socket socket) {
     socket.shutdown(tcp::socket::shutdown_send, ignored);
     return;
   }
-  std::make_shared<Session>(*this, std::move(socket), next_id++, std::move(address), *pool)
+  std::make_shared<Session>(*this, players, std::move(socket), next_id++, std::move(address), *pool)
       ->start();
 }
 
 // The session goes once its cancelled read has returned; until then one more is open.
 bool Server::State::make_room(const std::string* address) {
-  for (const auto& [id, session] : sessions) {
+  for (const auto& [id, session] : players.sessions) {
     auto alive = session.lock();
     if (alive && alive->waiting_for_request() && (!address || alive->address() == *address)) {
       alive->close();
@@ -570,20 +632,34 @@ void Server::State::fail(const error_code& error, const char* what) {
 }
 
 // Closing a session can end it, which takes it out of `sessions`: they are gathered first.
-std::vector<std::shared_ptr<Server::State::Session>> Server::State::open_sessions() const {
+std::vector<std::shared_ptr<Server::State::Session>> Server::State::open_sessions(
+    const Loop& loop) {
   std::vector<std::shared_ptr<Session>> open_now;
-  for (const auto& [id, session] : sessions)
+  for (const auto& [id, session] : loop.sessions)
     if (auto alive = session.lock()) open_now.push_back(std::move(alive));
   return open_now;
 }
 
-void Server::State::close_all() {
-  closing = true;
-  error_code ignored;
-  acceptor.close(ignored);
-  accept_pause.cancel();
-  keep_alive.cancel();
-  for (const auto& session : open_sessions()) session->close();
+void Server::State::send(Loop& loop, std::vector<ConnectionId> connections, SharedText text) {
+  if (connections.empty()) return;
+  asio::post(loop.io, [&loop, connections = std::move(connections), text = std::move(text)] {
+    for (ConnectionId connection : connections) {
+      auto it = loop.sessions.find(connection);
+      if (it == loop.sessions.end()) continue;
+      if (auto session = it->second.lock()) session->send(text);
+    }
+  });
+}
+
+void Server::State::close_all(Loop& loop) {
+  loop.closing = true;
+  if (&loop == &players) {
+    error_code ignored;
+    acceptor.close(ignored);
+    accept_pause.cancel();
+  }
+  loop.keep_alive.cancel();
+  for (const auto& session : open_sessions(loop)) session->close();
 }
 
 Server::Server(const std::string& address, unsigned short port,
@@ -607,27 +683,37 @@ Server::~Server() {
 void Server::start(OnMessage on_message, OnClose on_close) {
   state_->handlers[of(Pool::PLAYERS)] = {std::move(on_message), std::move(on_close)};
   state_->accept();
-  state_->look_after_phones();
-  std::promise<void> finished;
-  state_->finished = finished.get_future();
-  pc::SignalsBlocked inherited_by_the_thread;
-  state_->thread = std::thread([state = state_.get(), finished = std::move(finished)]() mutable {
-    state->io.run();
-    finished.set_value();
-  });
-  pthread_setname_np(state_->thread.native_handle(), "morv-net");
-  // Without it the party still plays, its screen only sometimes later.
-  const sched_param no_priority{};
-  pthread_setschedparam(state_->thread.native_handle(), SCHED_BATCH, &no_priority);
+  pc::SignalsBlocked inherited_by_the_threads;
+  for (State::Loop& loop : state_->loops) {
+    state_->look_after_phones(loop);
+    std::promise<void> finished;
+    loop.finished = finished.get_future();
+    const bool audience = &loop == &state_->audience;
+    loop.thread = std::thread([&loop, audience, finished = std::move(finished)]() mutable {
+      // Linux gives each thread a niceness of its own; without it the audience is only served
+      // as eagerly as the players.
+      if (audience) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), AUDIENCE_NICENESS);
+      loop.io.run();
+      finished.set_value();
+    });
+    pthread_setname_np(loop.thread.native_handle(), audience ? "morv-audience" : "morv-net");
+    // Without it the party still plays, its screen only sometimes later.
+    const sched_param no_priority{};
+    pthread_setschedparam(loop.thread.native_handle(), SCHED_BATCH, &no_priority);
+  }
 }
 
-// With the acceptor and every connection closed the thread runs out of work and ends by itself;
-// a phone that does not answer the close is dropped when the context stops.
+// With the acceptor and every connection closed each thread runs out of work and ends by itself;
+// a phone that does not answer the close is dropped when its context stops.
 void Server::stop() {
-  if (!state_->thread.joinable()) return;
-  asio::post(state_->io, [state = state_.get()] { state->close_all(); });
-  if (state_->finished.wait_for(CLOSE_TIME) != std::future_status::ready) state_->io.stop();
-  state_->thread.join();
+  if (!state_->players.thread.joinable()) return;
+  for (State::Loop& loop : state_->loops)
+    asio::post(loop.io, [state = state_.get(), &loop] { state->close_all(loop); });
+  const auto deadline = std::chrono::steady_clock::now() + CLOSE_TIME;
+  for (State::Loop& loop : state_->loops) {
+    if (loop.finished.wait_until(deadline) != std::future_status::ready) loop.io.stop();
+    loop.thread.join();
+  }
 }
 
 unsigned short Server::port() const {
@@ -642,15 +728,15 @@ void Server::send(ConnectionId connection, std::string text) {
   send(std::vector<ConnectionId>{connection}, std::make_shared<const std::string>(std::move(text)));
 }
 
+// The audience's connections are sent to by its thread, the others by the players'.
 void Server::send(std::vector<ConnectionId> connections, SharedText text) {
-  asio::post(state_->io,
-             [state = state_.get(), connections = std::move(connections), text = std::move(text)] {
-               for (ConnectionId connection : connections) {
-                 auto it = state->sessions.find(connection);
-                 if (it == state->sessions.end()) continue;
-                 if (auto session = it->second.lock()) session->send(text);
-               }
-             });
+  const auto audience = std::stable_partition(
+      connections.begin(), connections.end(),
+      [](ConnectionId connection) { return served_by(connection) == Pool::PLAYERS; });
+  std::vector<ConnectionId> to_audience(audience, connections.end());
+  connections.erase(audience, connections.end());
+  State::send(state_->players, std::move(connections), text);
+  State::send(state_->audience, std::move(to_audience), std::move(text));
 }
 
 std::size_t Server::connections() const {

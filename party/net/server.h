@@ -1,17 +1,20 @@
-// The party's server: HTTP for its one built-in page and WebSocket for the phones' messages, on
-// Boost.Beast, all of it on one network thread of its own.
+// The party's server: HTTP for its built-in pages and WebSocket for the phones' messages, on
+// Boost.Beast, on two network threads of its own: the players' and the audience's.
 //
-// Why a thread: the game waits for keys and typed lines deep inside its dialogs, as the keyboard
-// game does, and must not learn about the network. So the network runs beside it: this thread
-// reads whole messages and hands each one, complete, to the room (which takes its lock), and the
-// game thread looks at the room while it waits for a key, so the keyboard and the screen never
-// wait for the network, nor the network for them.
+// Why threads: the game waits for keys and typed lines deep inside its dialogs, as the keyboard
+// game does, and must not learn about the network. So the network runs beside it: a thread reads
+// whole messages and hands each one, complete, to the room (which takes its lock), and the game
+// thread looks at the room while it waits for a key, so the keyboard and the screen never wait for
+// the network, nor the network for them. Why two: a thousand audience phones that vote at once,
+// or are sent one screen, keep a thread busy for tens of milliseconds; on a thread of their own
+// they never hold a player's answer back. The players' thread ("morv-net") accepts every
+// connection and reads its request; an upgrade at /watch then goes, socket and all, to the
+// audience's ("morv-audience"), which yields the CPU to every other thread (a niceness of 10).
 //
-// The thread starts with every signal blocked, so that a signal for the process is always handled
-// on the game's thread, and is named "morv-net". It runs as a batch thread (SCHED_BATCH): woken by
-// the game's thread, which hands it a screen for the phones, it does not take that thread's CPU
-// before the game has drawn; the scheduler would else often run it there at once, and the game
-// would wait while it sends one screen to a thousand phones.
+// The threads start with every signal blocked, so that a signal for the process is always handled
+// on the game's thread. They run as batch threads (SCHED_BATCH): woken by the game's thread,
+// which hands them a screen for the phones, they do not take that thread's CPU before the game
+// has drawn; the scheduler would else often run them there at once, and the game would wait.
 //
 // Limits: at most MAX_CONNECTIONS connections at once and MAX_PER_ADDRESS from one address; a
 // connection over either is answered 503 and closed, except that one still waiting for its
@@ -79,7 +82,7 @@ constexpr std::chrono::seconds PHONE_SILENCE{30};
 // How long stop() waits for the phones to answer the close before it drops them.
 constexpr std::chrono::seconds CLOSE_TIME{1};
 
-// The errors the network thread met: how many, and the last, as "what it was doing: why".
+// The errors the network threads met: how many, and the last, as "what it was doing: why".
 struct NetworkErrors {
   std::size_t count = 0;
   std::string last;
@@ -104,7 +107,7 @@ class Server {
 
   unsigned short port() const;
 
-  // Starts the network thread; each message and each closed connection goes to its function
+  // Starts the network threads; each message and each closed connection goes to its function
   // there. Called once.
   void start(OnMessage on_message, OnClose on_close);
   // Before start(): serves the audience's upgrade at /watch as well, each message and closed
@@ -112,7 +115,7 @@ class Server {
   void serve_audience(OnMessage on_message, OnClose on_close);
   // Ends the party's network: stops accepting, closes each WebSocket once the messages sent
   // before have left, waits at most CLOSE_TIME for the phones to answer the close, then stops the
-  // thread. No function given to start() is called after it; a second call does nothing.
+  // threads. No function given to start() is called after it; a second call does nothing.
   void stop();
   // Sends `text` to a connection, from any thread; nothing when it is gone or closing.
   void send(ConnectionId connection, std::string text);

@@ -1,9 +1,12 @@
-// The server alone, without a room: the network thread's signal mask, the close at the end of the
-// party, and which ends of a connection count as errors.
+// The server alone, without a room: the network threads' signal masks, which thread serves whom,
+// the close at the end of the party, and which ends of a connection count as errors.
 #include "party/net/server.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -14,8 +17,10 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "party/net/messages.h"
@@ -60,7 +65,7 @@ class ServerTest : public ::testing::Test {
   }
 };
 
-TEST_F(ServerTest, TheNetworkThreadBlocksEverySignalAndTheCallerKeepsItsMask) {
+TEST_F(ServerTest, TheNetworkThreadsBlockEverySignalAndTheCallerKeepsItsMask) {
   sigset_t usr1;
   sigemptyset(&usr1);
   sigaddset(&usr1, SIGUSR1);
@@ -71,15 +76,52 @@ TEST_F(ServerTest, TheNetworkThreadBlocksEverySignalAndTheCallerKeepsItsMask) {
   EXPECT_FALSE(blocked_on_this_thread(SIGINT));
   pthread_sigmask(SIG_UNBLOCK, &usr1, nullptr);
 
-  const std::optional<std::uint64_t> blocked = blocked_signals_of("morv-net");
-  ASSERT_TRUE(blocked) << "no thread named morv-net";
-  // SIGKILL and SIGSTOP cannot be blocked; the C library keeps the signals below SIGRTMIN that
-  // are not standard for itself.
-  for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
-    if (signal_number == SIGKILL || signal_number == SIGSTOP) continue;
-    if (signal_number > 31 && signal_number < SIGRTMIN) continue;
-    EXPECT_TRUE(*blocked >> (signal_number - 1) & 1) << "signal " << signal_number;
+  for (const char* thread : {"morv-net", "morv-audience"}) {
+    const std::optional<std::uint64_t> blocked = blocked_signals_of(thread);
+    ASSERT_TRUE(blocked) << "no thread named " << thread;
+    // SIGKILL and SIGSTOP cannot be blocked; the C library keeps the signals below SIGRTMIN that
+    // are not standard for itself.
+    for (int signal_number = 1; signal_number <= SIGRTMAX; ++signal_number) {
+      if (signal_number == SIGKILL || signal_number == SIGSTOP) continue;
+      if (signal_number > 31 && signal_number < SIGRTMIN) continue;
+      EXPECT_TRUE(*blocked >> (signal_number - 1) & 1) << thread << ", signal " << signal_number;
+    }
   }
+}
+
+// An audience's connection is read on the audience's thread, which yields to the others, and a
+// player's on the players'; what the server sends each goes to that connection, whichever thread
+// serves it.
+TEST(ServerThreads, ThePlayersAndTheAudienceAreServedOnThreadsOfTheirOwn) {
+  Server server{"127.0.0.1", 0};
+  struct Heard {
+    std::string thread;
+    int niceness;
+  };
+  std::mutex lock;
+  std::map<std::string, Heard> heard;  // by the text heard
+  auto echo = [&](ConnectionId from, const std::string&, std::string_view text) {
+    char name[16] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    {
+      std::lock_guard hold(lock);
+      heard[std::string(text)] = {name, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))};
+    }
+    server.send(from, std::string(text));
+  };
+  server.serve_audience(echo, [](ConnectionId) {});
+  server.start(echo, [](ConnectionId) {});
+  PhoneClient player(server.port()), watcher(server.port(), "", "127.0.0.1", "/watch");
+  player.send({{"from", "player"}});
+  watcher.send({{"from", "watcher"}});
+  EXPECT_EQ(player.receive(), (nlohmann::json{{"from", "player"}}));
+  EXPECT_EQ(watcher.receive(), (nlohmann::json{{"from", "watcher"}}));
+  std::lock_guard hold(lock);
+  const Heard& from_player = heard[R"({"from":"player"})"];
+  const Heard& from_watcher = heard[R"({"from":"watcher"})"];
+  EXPECT_EQ(from_player.thread, "morv-net");
+  EXPECT_EQ(from_watcher.thread, "morv-audience");
+  EXPECT_GT(from_watcher.niceness, from_player.niceness);
 }
 
 // The messages sent just before the stop all arrive, then a close frame, and the stop does not
