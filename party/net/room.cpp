@@ -19,6 +19,17 @@ SharedText shared_text(const json& message) {
   return std::make_shared<const std::string>(message_text(message));
 }
 
+// A clock's "seconds" in `message`, counted down by the whole seconds since `shown_at`; whether
+// any had gone.
+bool count_down(json& message, Clock::time_point shown_at, Clock::time_point now) {
+  const auto seconds = message.find("seconds");
+  if (seconds == message.end() || !seconds->is_number()) return false;
+  const auto gone = std::chrono::duration_cast<std::chrono::seconds>(now - shown_at).count();
+  if (gone <= 0) return false;
+  *seconds = std::max<long long>(seconds->get<long long>() - gone, 0);
+  return true;
+}
+
 // An audience's screen as a message: asking question `question` of kind `ask`, if any.
 json audience_message(json screen, Ask ask = Ask::NOTHING, long long question = 0) {
   screen["type"] = "screen";
@@ -36,7 +47,7 @@ std::string message_text(const json& message) {
 Room::Room(std::string code, Send send, SendToMany send_to_many)
     : code_(std::move(code)), send_(std::move(send)), send_to_many_(std::move(send_to_many)) {
   Hold hold(lock_);
-  set_audience_screen({{"text", AUDIENCE_WAITS}}, Ask::NOTHING, {});
+  set_audience_screen({{"text", AUDIENCE_WAITS}}, Ask::NOTHING, {}, Clock::now());
 }
 
 void Room::wake_with(Wake wake) {
@@ -74,7 +85,7 @@ void Room::receive_from_audience(ConnectionId connection, const std::string& add
   else if (auto* viewing = std::get_if<View>(&message))
     view(connection, address, *viewing, now);
   else
-    audience_vote(connection, std::get<AudienceVote>(message));
+    audience_vote(connection, std::get<AudienceVote>(message), now);
 }
 
 void Room::closed(ConnectionId connection) {
@@ -235,16 +246,22 @@ void Room::watch(ConnectionId connection, const std::string& address, const Watc
   if (!code_opens(connection, address, message.room, now)) return;
   audience_.emplace(connection, std::nullopt);
   send_(connection, message_text({{"type", "watching"}}));
-  send_to_many_({connection}, audience_screen_.text);
+  send_to_many_({connection}, audience_text_at(audience_screen_.text, now));
 }
 
-void Room::audience_vote(ConnectionId connection, const AudienceVote& vote) {
+SharedText Room::audience_text_at(const SharedText& text, Clock::time_point now) const {
+  json message = json::parse(*text);
+  return count_down(message, audience_screen_.shown_at, now) ? shared_text(message) : text;
+}
+
+void Room::audience_vote(ConnectionId connection, const AudienceVote& vote, Clock::time_point now) {
   const auto watcher = audience_.find(connection);
   if (watcher == audience_.end()) return refuse(connection, "not watching");
   const AudienceScreen& shown = audience_screen_;
   if (watcher->second || shown.ask == Ask::NOTHING || vote.question != shown.question) {
     refuse(connection, "that question has closed");
-    return send_to_many_({connection}, watcher->second ? shown.voted : shown.text);
+    return send_to_many_({connection},
+                         audience_text_at(watcher->second ? shown.voted : shown.text, now));
   }
   if (std::find(shown.choices.begin(), shown.choices.end(), vote.slot) == shown.choices.end())
     return refuse(connection, "not one of the choices offered");
@@ -252,8 +269,10 @@ void Room::audience_vote(ConnectionId connection, const AudienceVote& vote) {
   send_to_many_({connection}, shown.voted);
 }
 
-void Room::set_audience_screen(json screen, Ask ask, std::vector<int> choices) {
+void Room::set_audience_screen(json screen, Ask ask, std::vector<int> choices,
+                               Clock::time_point now) {
   AudienceScreen& shown = audience_screen_;
+  shown.shown_at = now;
   shown.ask = ask;
   shown.question = ask == Ask::NOTHING ? 0 : ++last_question_;
   shown.choices = std::move(choices);
@@ -273,11 +292,11 @@ std::vector<ConnectionId> Room::watchers() {
   return all;
 }
 
-void Room::show_audience(json screen, Ask ask, std::vector<int> choices) {
+void Room::show_audience(json screen, Ask ask, std::vector<int> choices, Clock::time_point now) {
   Hold hold(lock_);
   if (ask != Ask::NOTHING)
     for (auto& [connection, vote] : audience_) vote.reset();
-  set_audience_screen(std::move(screen), ask, std::move(choices));
+  set_audience_screen(std::move(screen), ask, std::move(choices), now);
   hold_for_audience(watchers(), audience_screen_.text);
 }
 
@@ -295,7 +314,7 @@ void Room::show_audience_answer(json screen, int right) {
   for (const auto& [connection, vote] : audience_)
     (!vote ? silent : *vote == right ? found : missed).push_back(connection);
   json told = audience_message(screen);
-  set_audience_screen(std::move(screen), Ask::NOTHING, {});
+  set_audience_screen(std::move(screen), Ask::NOTHING, {}, Clock::now());
   hold_for_audience(std::move(silent), audience_screen_.text);
   told["found"] = true;
   hold_for_audience(std::move(found), shared_text(told));
@@ -316,10 +335,7 @@ void Room::release_audience() {
 void Room::send_screen(const Seat& seat, Clock::time_point now) {
   if (!seat.connection) return;
   json message = seat.screen;
-  if (auto seconds = message.find("seconds"); seconds != message.end() && seconds->is_number()) {
-    const auto gone = std::chrono::duration_cast<std::chrono::seconds>(now - seat.shown_at);
-    *seconds = std::max<long long>(seconds->get<long long>() - gone.count(), 0);
-  }
+  count_down(message, seat.shown_at, now);
   message["type"] = "screen";
   message["ask"] = seat.answer ? "" : ask_name(seat.ask);
   if (seat.ask != Ask::NOTHING && !seat.answer) message["question"] = seat.question;

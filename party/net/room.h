@@ -118,7 +118,9 @@ class Room {
   // With `ask` it is a
   // new question of `choices` (the audience asks only VOTE) and the votes before are forgotten;
   // without, the question closes and its votes stay until the next.
-  void show_audience(nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> choices = {});
+  // A screen's "seconds" count from `now`, as a seat's do.
+  void show_audience(nlohmann::json screen, Ask ask = Ask::NOTHING, std::vector<int> choices = {},
+                     Clock::time_point now = Clock::now());
   // The audience's votes on its last question, one choice a phone that gave one.
   std::vector<int> audience_votes();
   // As show_audience with no question, but each phone that voted on the last question is told
@@ -163,9 +165,14 @@ class Room {
                   Clock::time_point now) MORV_REQUIRES(lock_);
   void watch(ConnectionId connection, const std::string& address, const Watch& message,
              Clock::time_point now) MORV_REQUIRES(lock_);
-  void audience_vote(ConnectionId connection, const AudienceVote& vote) MORV_REQUIRES(lock_);
-  // Sets the audience's screen, its question when it asks one and its texts.
-  void set_audience_screen(nlohmann::json screen, Ask ask, std::vector<int> choices)
+  void audience_vote(ConnectionId connection, const AudienceVote& vote, Clock::time_point now)
+      MORV_REQUIRES(lock_);
+  // Sets the audience's screen, shown at `now`, its question when it asks one and its texts.
+  void set_audience_screen(nlohmann::json screen, Ask ask, std::vector<int> choices,
+                           Clock::time_point now) MORV_REQUIRES(lock_);
+  // One of the audience's texts as a phone is sent it alone at `now`: its clock counted down
+  // from when the screen was shown, as a seat's is.
+  SharedText audience_text_at(const SharedText& text, Clock::time_point now) const
       MORV_REQUIRES(lock_);
   std::vector<ConnectionId> watchers() MORV_REQUIRES(lock_);
   // Holds `text` for the audience's `phones` until release_audience().
@@ -203,6 +210,7 @@ class Room {
     long long question = 0;
     std::vector<int> choices;
     SharedText text, voted;
+    Clock::time_point shown_at;
   };
   // Each audience phone with its vote on the audience's last question, once given.
   std::map<ConnectionId, std::optional<int>> audience_ MORV_GUARDED_BY(lock_);

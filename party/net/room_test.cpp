@@ -393,6 +393,22 @@ TEST_F(RoomTest, TheAudiencesFailedJoinsCountAsThePlayers) {
   EXPECT_EQ(last(3)["type"], "watching");
 }
 
+// The audience's clock counts down as a seat's does: a phone that joins in the middle of a timed
+// vote reads the seconds left, while those that watched are sent the screen as it was shown.
+TEST_F(RoomTest, AnAudiencePhoneThatJoinsLateReadsTheSecondsLeft) {
+  watch(31);
+  room.show_audience({{"text", "vote"}, {"seconds", 30}}, Ask::VOTE, {1, 2}, now);
+  room.release_audience();
+  now += std::chrono::milliseconds(12'500);
+  watch(32);
+  EXPECT_EQ(screen(31)["seconds"], 30);
+  EXPECT_EQ(screen(32)["seconds"], 18);
+  EXPECT_EQ(screen(32)["question"], screen(31)["question"]);
+  now += std::chrono::seconds(60);
+  watch(33);
+  EXPECT_EQ(screen(33)["seconds"], 0);
+}
+
 // After the vote each phone that voted is told whether it found the answer; a new question forgets
 // the votes, and a phone that goes takes its vote with it. What the game shows the audience waits
 // for the release, in its order; a phone that joins meanwhile reads the new screen at once.
