@@ -74,10 +74,10 @@ bool Morv::can_take(Integer J, Integer s) const {
 // As the menu shows it: cut to the menu's width. A definition of blanks up to there is passed over
 // by the bar, and a voter offered only such would be asked again and again without a key read.
 bool Morv::on_menu(Integer s) const {
-  if (s < 1 || s > NITEMS || s > MR2 - MR1 + 1) return false;
-  const int width = MC2 - MC1 + 1;
-  return pc::has_text(
-      std::string_view(MENUITM[s].str()).substr(0, static_cast<std::size_t>(width)));
+  return s >= 1 && s <= NITEMS &&
+         screen::offers(static_cast<std::uint8_t>(MC1), static_cast<std::uint8_t>(MR1),
+                        static_cast<std::uint8_t>(MC2), static_cast<std::uint8_t>(MR2),
+                        static_cast<std::size_t>(s), MENUITM[s].str());
 }
 
 // Whether the menu offers voter J anything to take. A voter offered nothing but their own

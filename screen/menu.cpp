@@ -50,6 +50,11 @@ bool selectable(const Item& item) {
   return pc::has_text(item.text);
 }
 
+// An item's text as the interior from column `left` to `right` shows it.
+std::string_view as_shown(std::string_view text, std::uint8_t left, std::uint8_t right) {
+  return text.substr(0, std::size_t{right} - left + 1);
+}
+
 void draw_item(const Menu& m, const Item& item, bool under_bar) {
   pc::CellMemory& screen = pc::machine().screen();
   const MENUDEFS& d = m.defs;
@@ -107,14 +112,19 @@ MENUPTR BUILDMNU(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::u
   if (left > right || top > bottom) return nullptr;
   auto menu = std::make_unique<Menu>(
       Menu{left, top, right, bottom, std::string(title.substr(0, TITLE_MAX)), defaults, {}});
-  std::size_t width = std::size_t{right} - left + 1;
   std::size_t rows = std::size_t{bottom} - top + 1;
   for (std::size_t i = 0; i < items.size() && i < rows; ++i) {
-    std::string text = items[i].str().substr(0, width);
+    std::string text(as_shown(items[i].str(), left, right));
     menu->items.push_back(Item{static_cast<std::uint8_t>(i + 1), text, highlighted(text)});
   }
   built.push_back(std::move(menu));
   return built.back().get();
+}
+
+bool offers(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
+            std::size_t row, std::string_view text) {
+  return row >= 1 && top <= bottom && row <= std::size_t{bottom} - top + 1 &&
+         pc::has_text(as_shown(text, left, right));
 }
 
 bool DISPMNU(MENUPTR menu) {

@@ -52,6 +52,10 @@ void start_menus();
 MENUPTR BUILDMNU(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
                  std::string_view title, const MENUDEFS& defaults,
                  std::span<const MENUSTRING> items);
+// Whether a menu built with that interior offers its item `row` (from 1) of `text` to choose: on
+// one of the interior's rows, and with text as cut to its width.
+bool offers(std::uint8_t left, std::uint8_t top, std::uint8_t right, std::uint8_t bottom,
+            std::size_t row, std::string_view text);
 
 // Shows the menu's window with its items. False for nil or when the window cannot be shown.
 bool DISPMNU(MENUPTR menu);

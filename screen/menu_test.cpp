@@ -145,6 +145,24 @@ TEST_F(MenuTest, ItemsBelowTheLastRowCannotBeChosen) {
   ZAPMNU(menu);
 }
 
+// What offers() says of an item is what the bar of the menu built with it does: text that starts
+// past the interior's width is blank there, and an item below its last row is not there at all.
+TEST_F(MenuTest, OffersSaysWhichItemsTheBarTakes) {
+  items_ = {"ab", "     xyz", "three"};
+  MENUPTR menu = BUILDMNU(20, 10, 24, 11, "Pick", MENUDEFAULTS, items_);
+  EXPECT_EQ(read(menu, {k::END, k::ENTER}), 1);
+  EXPECT_EQ(read(menu, {k::DOWN, k::ENTER}), 1);
+  ZAPMNU(menu);
+  const struct {
+    std::size_t row;
+    const char* text;
+    bool offered;
+  } cases[] = {{1, "ab", true},     {2, "     xyz", false}, {2, "    xyz", true},
+               {3, "three", false}, {0, "ab", false},       {1, "   ", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(offers(20, 10, 24, 11, c.row, c.text), c.offered) << c.row << " " << c.text;
+}
+
 TEST_F(MenuTest, NothingToChooseAndBadHandles) {
   MENUPTR empty = build({"", ""});
   EXPECT_EQ(read(empty, {}), 0);
