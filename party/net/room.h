@@ -1,7 +1,7 @@
 // The room: the seats of a party on phones and what each phone is shown and asked. The network
-// thread hands it every message as it comes (receive); the game thread asks the seats and takes
-// their answers. Both sides go through the room's lock, and the room sends to a connection through
-// the Send function it is given, which must not block (the server posts the text to its thread).
+// threads hand it every message as it comes (receive); the game thread asks the seats and takes
+// their answers. All sides go through the room's lock, and the room sends to a connection through
+// the Send function it is given, which must not block (the server posts the text to its threads).
 //
 // Who gets in: a join needs the room code and a name, and only while the doors are open; failed
 // joins and comebacks from one address are limited in rate, and failed joins of the whole room

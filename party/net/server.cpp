@@ -67,8 +67,8 @@ constexpr Pool served_by(ConnectionId connection) {
   return (connection & AUDIENCE_IDS) != 0 ? Pool::AUDIENCE : Pool::PLAYERS;
 }
 // The audience's thread yields to the game's and the players': under load, a thousand phones'
-// traffic slows itself, not the game.
-constexpr int AUDIENCE_NICENESS = 10;
+// traffic slows itself, not the game. Added to the niceness the program runs at.
+constexpr int AUDIENCE_NICENESS = 10, MOST_NICENESS = 19;
 
 // A page, with a fresh nonce that its style and script must carry.
 http::response<http::string_body> page_response(unsigned version,
@@ -356,8 +356,10 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
   }
 
   // The audience's thread serves the connection from now on, under an id of its own; the
-  // socket and its count go there, and this session ends.
+  // socket and its count go there, and this session ends. Once the server is closing it ends
+  // here: the audience's thread closes after every connection handed to it before.
   void hand_to_audience(http::request<http::string_body> request) {
+    if (state_.players.closing) return;
     error_code error;
     const tcp::socket::protocol_type protocol = stream_.socket().local_endpoint(error).protocol();
     tcp::socket there(state_.audience.io);
@@ -374,8 +376,9 @@ class Server::State::Session : public std::enable_shared_from_this<Session> {
     auto moved =
         std::make_shared<Session>(state_, state_.audience, std::move(there),
                                   state_.next_audience_id++, address_, pool_, Counted::ALREADY);
+    // The handler holds the only reference, so that the session ends on the audience's thread.
     asio::post(state_.audience.io,
-               [moved, request = std::move(request)] { moved->adopt(request); });
+               [moved = std::move(moved), request = std::move(request)] { moved->adopt(request); });
   }
 
   // Over a limit once the request is read: answered 503 and closed.
@@ -657,6 +660,8 @@ void Server::State::close_all(Loop& loop) {
     error_code ignored;
     acceptor.close(ignored);
     accept_pause.cancel();
+    // After every connection this thread handed to the audience's.
+    asio::post(audience.io, [this] { close_all(audience); });
   }
   loop.keep_alive.cancel();
   for (const auto& session : open_sessions(loop)) session->close();
@@ -692,7 +697,11 @@ void Server::start(OnMessage on_message, OnClose on_close) {
     loop.thread = std::thread([&loop, audience, finished = std::move(finished)]() mutable {
       // Linux gives each thread a niceness of its own; without it the audience is only served
       // as eagerly as the players.
-      if (audience) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), AUDIENCE_NICENESS);
+      if (audience) {
+        const auto thread = static_cast<id_t>(gettid());
+        setpriority(PRIO_PROCESS, thread,
+                    std::min(getpriority(PRIO_PROCESS, thread) + AUDIENCE_NICENESS, MOST_NICENESS));
+      }
       loop.io.run();
       finished.set_value();
     });
@@ -704,11 +713,11 @@ void Server::start(OnMessage on_message, OnClose on_close) {
 }
 
 // With the acceptor and every connection closed each thread runs out of work and ends by itself;
-// a phone that does not answer the close is dropped when its context stops.
+// a phone that does not answer the close is dropped when its context stops. The players' thread
+// closes the audience's once it has closed its own.
 void Server::stop() {
   if (!state_->players.thread.joinable()) return;
-  for (State::Loop& loop : state_->loops)
-    asio::post(loop.io, [state = state_.get(), &loop] { state->close_all(loop); });
+  asio::post(state_->players.io, [state = state_.get()] { state->close_all(state->players); });
   const auto deadline = std::chrono::steady_clock::now() + CLOSE_TIME;
   for (State::Loop& loop : state_->loops) {
     if (loop.finished.wait_until(deadline) != std::future_status::ready) loop.io.stop();

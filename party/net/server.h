@@ -9,7 +9,8 @@
 // or are sent one screen, keep a thread busy for tens of milliseconds; on a thread of their own
 // they never hold a player's answer back. The players' thread ("morv-net") accepts every
 // connection and reads its request; an upgrade at /watch then goes, socket and all, to the
-// audience's ("morv-audience"), which yields the CPU to every other thread (a niceness of 10).
+// audience's ("morv-audience"), which yields the CPU to every other thread (its niceness 10 above
+// the program's).
 //
 // The threads start with every signal blocked, so that a signal for the process is always handled
 // on the game's thread. They run as batch threads (SCHED_BATCH): woken by the game's thread,
@@ -21,13 +22,13 @@
 // request (of that address, for the second) is let go to make room. A message over MESSAGE_LIMIT
 // closes its connection; a request is read with small header and body limits and must come within
 // REQUEST_TIME; a phone that answers no ping for PHONE_SILENCE is let go (it comes back with its
-// token): one timer looks over all phones at once, pings the quiet ones and lets go the silent. A
-// connection whose messages wait to be sent stops being read while more than READ_PAUSE bytes wait,
-// and is closed when more than OUTBOX_LIMIT do, so that a client that sends without reading holds a
-// bounded part of memory. Only GET / (the phones' page), GET /screen (the shared screen's page,
-// whose viewers are the audience's) and the upgrades at /socket and /watch from those pages are
-// served, and only to a request whose Host names this server (host_names.h); nothing is ever
-// read from the disk.
+// token): one timer of each thread looks over its phones at once, pings the quiet ones and lets go
+// the silent. A connection whose messages wait to be sent stops being read while more than
+// READ_PAUSE bytes wait, and is closed when more than OUTBOX_LIMIT do, so that a client that sends
+// without reading holds a bounded part of memory. Only GET / (the phones' page), GET /screen (the
+// shared screen's page, whose viewers are the audience's) and the upgrades at /socket and /watch
+// from those pages are served, and only to a request whose Host names this server (host_names.h);
+// nothing is ever read from the disk.
 //
 // Behind a reverse proxy (a PublicUrl given): the page may also be the proxy's site, and a
 // connection from the loopback counts, once its request is read, for the client that the proxy

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
@@ -91,37 +92,62 @@ TEST_F(ServerTest, TheNetworkThreadsBlockEverySignalAndTheCallerKeepsItsMask) {
 
 // An audience's connection is read on the audience's thread, which yields to the others, and a
 // player's on the players'; what the server sends each goes to that connection, whichever thread
-// serves it.
+// serves it, and the stop closes both, each heard of as closed under the id its messages came with.
 TEST(ServerThreads, ThePlayersAndTheAudienceAreServedOnThreadsOfTheirOwn) {
   Server server{"127.0.0.1", 0};
   struct Heard {
+    ConnectionId from;
     std::string thread;
     int niceness;
   };
   std::mutex lock;
   std::map<std::string, Heard> heard;  // by the text heard
+  std::vector<ConnectionId> closed;
   auto echo = [&](ConnectionId from, const std::string&, std::string_view text) {
     char name[16] = {};
     pthread_getname_np(pthread_self(), name, sizeof name);
     {
       std::lock_guard hold(lock);
-      heard[std::string(text)] = {name, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))};
+      heard[std::string(text)] = {from, name,
+                                  getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))};
     }
     server.send(from, std::string(text));
   };
-  server.serve_audience(echo, [](ConnectionId) {});
-  server.start(echo, [](ConnectionId) {});
+  auto close = [&](ConnectionId gone) {
+    std::lock_guard hold(lock);
+    closed.push_back(gone);
+  };
+  server.serve_audience(echo, close);
+  server.start(echo, close);
   PhoneClient player(server.port()), watcher(server.port(), "", "127.0.0.1", "/watch");
   player.send({{"from", "player"}});
   watcher.send({{"from", "watcher"}});
   EXPECT_EQ(player.receive(), (nlohmann::json{{"from", "player"}}));
   EXPECT_EQ(watcher.receive(), (nlohmann::json{{"from", "watcher"}}));
+  // Each phone reads on while the server stops, as a phone answers the close.
+  auto close_code = [](PhoneClient& phone) {
+    while (phone.receive()) continue;
+    return phone.close_code();
+  };
+  auto player_close = std::async(std::launch::async, close_code, std::ref(player));
+  auto watcher_close = std::async(std::launch::async, close_code, std::ref(watcher));
+  server.stop();
+  EXPECT_EQ(player_close.get(), 1000);
+  EXPECT_EQ(watcher_close.get(), 1000);
   std::lock_guard hold(lock);
   const Heard& from_player = heard[R"({"from":"player"})"];
   const Heard& from_watcher = heard[R"({"from":"watcher"})"];
   EXPECT_EQ(from_player.thread, "morv-net");
   EXPECT_EQ(from_watcher.thread, "morv-audience");
-  EXPECT_GT(from_watcher.niceness, from_player.niceness);
+  // A program started at the most niceness has none to give.
+  if (from_player.niceness < 19) {
+    EXPECT_GT(from_watcher.niceness, from_player.niceness);
+  }
+  std::sort(closed.begin(), closed.end());
+  std::vector<ConnectionId> spoke = {from_player.from, from_watcher.from};
+  std::sort(spoke.begin(), spoke.end());
+  EXPECT_NE(spoke[0], spoke[1]);
+  EXPECT_EQ(closed, spoke);
 }
 
 // The messages sent just before the stop all arrive, then a close frame, and the stop does not
