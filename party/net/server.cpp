@@ -3,7 +3,6 @@
 #include "party/net/server.h"
 
 #include <pthread.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,9 +65,6 @@ constexpr ConnectionId AUDIENCE_IDS = ConnectionId{1} << 63;
 constexpr Pool served_by(ConnectionId connection) {
   return (connection & AUDIENCE_IDS) != 0 ? Pool::AUDIENCE : Pool::PLAYERS;
 }
-// The audience's thread yields to the game's and the players': under load, a thousand phones'
-// traffic slows itself, not the game. Added to the niceness the program runs at.
-constexpr int AUDIENCE_NICENESS = 10, MOST_NICENESS = 19;
 
 // A page, with a fresh nonce that its style and script must carry.
 http::response<http::string_body> page_response(unsigned version,
@@ -694,21 +690,15 @@ void Server::start(OnMessage on_message, OnClose on_close) {
     std::promise<void> finished;
     loop.finished = finished.get_future();
     const bool audience = &loop == &state_->audience;
-    loop.thread = std::thread([&loop, audience, finished = std::move(finished)]() mutable {
-      // Linux gives each thread a niceness of its own; without it the audience is only served
-      // as eagerly as the players.
-      if (audience) {
-        const auto thread = static_cast<id_t>(gettid());
-        setpriority(PRIO_PROCESS, thread,
-                    std::min(getpriority(PRIO_PROCESS, thread) + AUDIENCE_NICENESS, MOST_NICENESS));
-      }
+    loop.thread = std::thread([&loop, finished = std::move(finished)]() mutable {
       loop.io.run();
       finished.set_value();
     });
     pthread_setname_np(loop.thread.native_handle(), audience ? "morv-audience" : "morv-net");
     // Without it the party still plays, its screen only sometimes later.
     const sched_param no_priority{};
-    pthread_setschedparam(loop.thread.native_handle(), SCHED_BATCH, &no_priority);
+    pthread_setschedparam(loop.thread.native_handle(), audience ? SCHED_IDLE : SCHED_BATCH,
+                          &no_priority);
   }
 }
 

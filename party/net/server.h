@@ -9,13 +9,15 @@
 // or are sent one screen, keep a thread busy for tens of milliseconds; on a thread of their own
 // they never hold a player's answer back. The players' thread ("morv-net") accepts every
 // connection and reads its request; an upgrade at /watch then goes, socket and all, to the
-// audience's ("morv-audience"), which yields the CPU to every other thread (its niceness 10 above
-// the program's).
+// audience's ("morv-audience").
 //
 // The threads start with every signal blocked, so that a signal for the process is always handled
-// on the game's thread. They run as batch threads (SCHED_BATCH): woken by the game's thread,
-// which hands them a screen for the phones, they do not take that thread's CPU before the game
-// has drawn; the scheduler would else often run them there at once, and the game would wait.
+// on the game's thread. The players' runs as a batch thread (SCHED_BATCH): woken by the game's
+// thread, which hands it a screen for the phones, it does not take that thread's CPU before the
+// game has drawn; the scheduler would else often run it there at once, and the game would wait.
+// The audience's runs as an idle thread (SCHED_IDLE): it has a CPU only when no other thread of
+// the machine wants it, so that a thousand phones never hold back the game or a player; on a
+// host whose every core is kept busy the audience waits.
 //
 // Limits: at most MAX_CONNECTIONS connections at once and MAX_PER_ADDRESS from one address; a
 // connection over either is answered 503 and closed, except that one still waiting for its

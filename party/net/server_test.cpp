@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
@@ -90,15 +89,15 @@ TEST_F(ServerTest, TheNetworkThreadsBlockEverySignalAndTheCallerKeepsItsMask) {
   }
 }
 
-// An audience's connection is read on the audience's thread, which yields to the others, and a
-// player's on the players'; what the server sends each goes to that connection, whichever thread
+// An audience's connection is read on the audience's thread, an idle one, and a player's on the
+// players', a batch one; what the server sends each goes to that connection, whichever thread
 // serves it, and the stop closes both, each heard of as closed under the id its messages came with.
 TEST(ServerThreads, ThePlayersAndTheAudienceAreServedOnThreadsOfTheirOwn) {
   Server server{"127.0.0.1", 0};
   struct Heard {
     ConnectionId from;
     std::string thread;
-    int niceness;
+    int policy;
   };
   std::mutex lock;
   std::map<std::string, Heard> heard;  // by the text heard
@@ -106,10 +105,12 @@ TEST(ServerThreads, ThePlayersAndTheAudienceAreServedOnThreadsOfTheirOwn) {
   auto echo = [&](ConnectionId from, const std::string&, std::string_view text) {
     char name[16] = {};
     pthread_getname_np(pthread_self(), name, sizeof name);
+    int policy = -1;
+    sched_param priority{};
+    pthread_getschedparam(pthread_self(), &policy, &priority);
     {
       std::lock_guard hold(lock);
-      heard[std::string(text)] = {from, name,
-                                  getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()))};
+      heard[std::string(text)] = {from, name, policy};
     }
     server.send(from, std::string(text));
   };
@@ -138,11 +139,9 @@ TEST(ServerThreads, ThePlayersAndTheAudienceAreServedOnThreadsOfTheirOwn) {
   const Heard& from_player = heard[R"({"from":"player"})"];
   const Heard& from_watcher = heard[R"({"from":"watcher"})"];
   EXPECT_EQ(from_player.thread, "morv-net");
+  EXPECT_EQ(from_player.policy, SCHED_BATCH);
   EXPECT_EQ(from_watcher.thread, "morv-audience");
-  // A program started at the most niceness has none to give.
-  if (from_player.niceness < 19) {
-    EXPECT_GT(from_watcher.niceness, from_player.niceness);
-  }
+  EXPECT_EQ(from_watcher.policy, SCHED_IDLE);
   std::sort(closed.begin(), closed.end());
   std::vector<ConnectionId> spoke = {from_player.from, from_watcher.from};
   std::sort(spoke.begin(), spoke.end());
