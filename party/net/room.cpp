@@ -250,6 +250,7 @@ void Room::watch(ConnectionId connection, const std::string& address, const Watc
 }
 
 SharedText Room::audience_text_at(const SharedText& text, Clock::time_point now) const {
+  if (!audience_screen_.timed) return text;
   json message = json::parse(*text);
   return count_down(message, audience_screen_.shown_at, now) ? shared_text(message) : text;
 }
@@ -273,6 +274,7 @@ void Room::set_audience_screen(json screen, Ask ask, std::vector<int> choices,
                                Clock::time_point now) {
   AudienceScreen& shown = audience_screen_;
   shown.shown_at = now;
+  shown.timed = screen.contains("seconds");
   shown.ask = ask;
   shown.question = ask == Ask::NOTHING ? 0 : ++last_question_;
   shown.choices = std::move(choices);

@@ -211,6 +211,7 @@ class Room {
     std::vector<int> choices;
     SharedText text, voted;
     Clock::time_point shown_at;
+    bool timed = false;  // with a clock's "seconds"
   };
   // Each audience phone with its vote on the audience's last question, once given.
   std::map<ConnectionId, std::optional<int>> audience_ MORV_GUARDED_BY(lock_);
